@@ -1,0 +1,109 @@
+#include "RegKey.h"
+
+#include <cstring>
+#include <cwchar>
+
+LONG CRegKey::Open(HKEY root, LPCWSTR path, REGSAM access)
+{
+    Close();
+    return RegOpenKeyExW(root, path, 0, access, &m_hKey);
+}
+
+LONG CRegKey::Create(HKEY root, LPCWSTR path)
+{
+    Close();
+    return RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                           &m_hKey, nullptr);
+}
+
+void CRegKey::Close()
+{
+    if (m_hKey) {
+        RegCloseKey(m_hKey);
+        m_hKey = nullptr;
+    }
+}
+
+bool CRegKey::ReadText(LPCWSTR name, WCHAR* text, size_t cch) const
+{
+    // Read into a scratch copy: the stored bytes may be anything (no terminator, an odd
+    // count, a number), and the field must only ever receive a terminated text.
+    WCHAR buf[kMaxTextField];
+    if (!m_hKey || cch == 0 || cch > kMaxTextField)
+        return false;
+    DWORD cb = static_cast<DWORD>(cch * sizeof(WCHAR));
+    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb) != ERROR_SUCCESS)
+        return false;
+    size_t chars = cb / sizeof(WCHAR);
+    size_t len = wcsnlen(buf, chars);
+    if (len == chars && chars == cch)
+        return false;  // fills the whole field with no room for the terminator: too long
+    memcpy(text, buf, len * sizeof(WCHAR));
+    text[len] = 0;
+    return true;
+}
+
+bool CRegKey::ReadDword(LPCWSTR name, void* value) const
+{
+    if (!m_hKey)
+        return false;
+    BYTE buf[4];
+    DWORD cb = sizeof(buf);
+    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &cb) != ERROR_SUCCESS || cb != sizeof(buf))
+        return false;
+    memcpy(value, buf, sizeof(buf));
+    return true;
+}
+
+bool CRegKey::ReadBytes(LPCWSTR name, void* data, DWORD cb) const
+{
+    if (!m_hKey || cb > 64)
+        return false;
+    BYTE buf[64] = {};
+    DWORD got = cb;
+    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &got) != ERROR_SUCCESS)
+        return false;
+    memcpy(data, buf, cb);
+    return true;
+}
+
+LONG CRegKey::WriteText(LPCWSTR name, LPCWSTR text) const
+{
+    return WriteRaw(name, REG_SZ, text, static_cast<DWORD>((wcslen(text) + 1) * sizeof(WCHAR)));
+}
+
+LONG CRegKey::WriteDword(LPCWSTR name, DWORD value) const
+{
+    return WriteRaw(name, REG_DWORD, &value, sizeof(value));
+}
+
+LONG CRegKey::WriteRaw(LPCWSTR name, DWORD type, const void* data, DWORD cb) const
+{
+    if (!m_hKey)
+        return ERROR_INVALID_HANDLE;
+    return RegSetValueExW(m_hKey, name, 0, type, static_cast<const BYTE*>(data), cb);
+}
+
+void ReadFields(const CRegKey& key, const RegField* fields, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const RegField& f = fields[i];
+        switch (f.kind) {
+        case FieldKind::Text:   key.ReadText(f.name, static_cast<WCHAR*>(f.data), f.cch); break;
+        case FieldKind::Dword:  key.ReadDword(f.name, f.data); break;
+        case FieldKind::Chars2: key.ReadBytes(f.name, f.data, 2 * sizeof(WCHAR)); break;
+        }
+    }
+}
+
+void WriteFields(const CRegKey& key, const RegField* fields, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const RegField& f = fields[i];
+        switch (f.kind) {
+        case FieldKind::Text:   key.WriteText(f.name, static_cast<const WCHAR*>(f.data)); break;
+        case FieldKind::Dword:  key.WriteRaw(f.name, REG_DWORD, f.data, 4); break;
+        case FieldKind::Chars2: key.WriteRaw(f.name, REG_SZ, f.data, 2 * sizeof(WCHAR)); break;
+        }
+    }
+}

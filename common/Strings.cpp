@@ -1,0 +1,34 @@
+#include "Strings.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+
+HINSTANCE g_hInstance = nullptr;
+HINSTANCE g_hResModule = nullptr;
+
+BOOL SelectResourceModule()
+{
+    if (g_hResModule)
+        return TRUE;
+    g_hResModule = g_hInstance;
+    return FALSE;
+}
+
+LPCWSTR LoadStr(UINT id)
+{
+    // The pointer form gives the text in place, but a table entry carries a length, not a
+    // terminator: whether the next word is zero depends on the resource compiler. One
+    // terminated copy per string, made on first use and kept, is always safe.
+    static std::mutex lock;
+    static std::map<std::pair<HINSTANCE, UINT>, std::wstring> loaded;
+
+    const WCHAR* text = nullptr;
+    int len = LoadStringW(g_hResModule, id, reinterpret_cast<LPWSTR>(&text), 0);
+    if (len <= 0 || !text)
+        return L"";
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = loaded.emplace(std::make_pair(g_hResModule, id), std::wstring(text, static_cast<size_t>(len))).first;
+    return it->second.c_str();
+}

@@ -1,0 +1,16 @@
+// The Today screen's registration of the system's Today item.
+#pragma once
+#include <windows.h>
+
+#define TODAY_ITEM_NAME L"Saldovik"
+#define TODAY_ITEM_DLL  L"\\Program Files\\Zarnik\\Saldovik\\Saldovik.dll"
+#define TODAY_ITEMS_KEY L"SOFTWARE\\Microsoft\\Today\\Items\\"
+
+// The shell's request to reload the Today items, posted as WM_WININICHANGE's wParam.
+#define TODAY_RELOAD_ITEMS 0xF2
+
+BOOL IsTodayItemEnabled(LPCWSTR itemName);
+// Writes the whole registration; tells the Today screen to reload its items when the
+// enabled state changed. TRUE when the key could be created or opened.
+BOOL RegisterTodayItem(LPCWSTR itemName, LPCWSTR dllPath, DWORD options, DWORD selectability,
+                       DWORD enabled);

@@ -1,0 +1,86 @@
+// One parse profile (key SMS<n>) with the SMS currently shown for it.
+#pragma once
+#include <windows.h>
+
+#include "Image.h"
+#include "RecordArray.h"
+
+// The history position that asks for the newest SMS of a profile's folder.
+#define HIST_NEWEST 30000
+
+#define NO_DATA_TEXT L"Нет данных"
+
+// A display item's font: stored as one REG_DWORD whose lowest byte is the size.
+struct FontStyle {
+    BYTE bSize;
+    BYTE bBold;
+    BYTE bItalic;
+    BYTE bSmooth;
+};
+
+struct CParseTemplate {
+    WCHAR Capt[32];   // the template's name, copied to the profile's Tmpl when it matches
+    WCHAR Numb[32];   // keyword the SMS text must contain; empty applies to every SMS
+    WCHAR Text[260];  // the parse string
+};
+
+struct CDisplayItem {
+    WCHAR Capt[100];  // the display string
+    WCHAR FntN[32];   // font face
+    FontStyle Fnt;
+    COLORREF Clr;
+    COLORREF CrClr;   // colour when the value is critical
+    float CrV;        // critical value; 0.0 = none
+    int ThClr;        // nonzero: the Today theme's text colour instead of Clr
+    POINTS Pos;       // x in the low half, y in the high half
+    SHORT Width;      // size as last painted
+    SHORT Height;
+
+    // The defaults, with sizes chosen for the screen (g_bHiRes).
+    void SetDefaults();
+};
+
+struct CVariable {
+    WCHAR Ch[2];   // the letter and the type character, stored without terminator
+    WCHAR WV[48];  // the value as scanned
+};
+
+class CProfile {
+public:
+    CProfile();
+    ~CProfile();
+    CProfile(const CProfile&) = delete;
+    CProfile& operator=(const CProfile&) = delete;
+
+    // n >= 0 picks the profile; n < 0 keeps Index.
+    bool Load(int n);
+    void Save(int n);
+    void LoadTemplates();
+    void SaveTemplates();
+    void LoadDisplayItems();
+    void SaveDisplayItems();
+    void LoadVariables();
+    void SaveVariables();
+
+    WCHAR Capt[32];
+    WCHAR Numb[32];
+    WCHAR Fltr[32];
+    WCHAR Icon[260];
+    WCHAR Tmpl[32];
+    WCHAR SMS[260];
+    WCHAR Sender[32];
+    WCHAR Log[260];
+    WCHAR LogTmpl[260];
+    WCHAR Zero[32];
+    FILETIME Time;
+    int Index;
+    int SMS_N;
+    int SmsCount;
+    CRecordArray<CParseTemplate> Templates;
+    CImage IconImage;
+    CRecordArray<CDisplayItem> DisplayItems;
+    CRecordArray<CVariable> Variables;
+
+private:
+    void KeyPath(WCHAR (&path)[MAX_PATH]) const;
+};

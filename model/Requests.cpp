@@ -1,0 +1,23 @@
+#include "RecordFields.h"
+#include "Settings.h"
+
+namespace {
+
+void RequestKeyPath(WCHAR (&path)[MAX_PATH], int k)
+{
+    NumberedKeyPath(path, REQUEST_KEY_FORMAT, k);
+}
+
+}  // namespace
+
+void CSettings::LoadRequests()
+{
+    // A value missing from Req<k> keeps the text of the request before.
+    LoadRecordList(Requests, RequestKeyPath, CRequest{}, MissingValue::KeepPrevious);
+}
+
+void CSettings::SaveRequests()
+{
+    DeleteNumberedKeys(REQUEST_KEY_FORMAT);
+    SaveRecordList(Requests, RequestKeyPath);
+}

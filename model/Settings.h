@@ -1,0 +1,54 @@
+// The global settings, the requests and the two named events shared by the Today item,
+// the rule client and the configuration program.
+#pragma once
+#include <windows.h>
+
+#include "RecordArray.h"
+#include "Request.h"
+
+#define SETTINGS_ROOT_KEY    L"SOFTWARE\\Zarnik\\Saldovik"
+#define DEFAULT_WAV_PATH     L"\\Program Files\\Zarnik\\Saldovik\\money.wav"
+#define NEW_SETTINGS_EVENT   L"SaldovikNSEv"
+#define NEW_SMS_EVENT        L"SaldovikNSMSEv"
+
+// Key path formats of the numbered lists under the root key.
+#define PROFILE_KEY_FORMAT   L"%ls\\SMS%d"
+#define REQUEST_KEY_FORMAT   L"%ls\\Req%d"
+
+class CSettings {
+public:
+    CSettings();
+    ~CSettings();
+    CSettings(const CSettings&) = delete;
+    CSettings& operator=(const CSettings&) = delete;
+
+    BOOL Load();
+    BOOL Save();
+    void LoadRequests();
+    void SaveRequests();
+
+    WCHAR WAV[260];
+    WCHAR SMSC[32];
+    HANDLE m_hNewSettingsEvent;
+    HANDLE m_hNewMsgEvent;
+    int HEIGHT;
+    int Enabled;
+    int Page;
+    int Vibro;
+    int Group;
+    int Groups;
+    int Tap;
+    int HistRing;
+    int HistSave;
+    int HistShow;
+    int HistTOut;
+    int Dbg;
+    CRecordArray<CRequest> Requests;
+};
+
+// Path of key k of a numbered list under the root key.
+void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k);
+
+// Deletes the keys 0, 1, 2, ... of a numbered list (format with the root path and the
+// number) with their subkeys, up to the first that cannot be deleted.
+void DeleteNumberedKeys(LPCWSTR format);

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "TodayRegistration.h"
+#include "shelldesktop.h"
+
+#include <string>
+
+namespace {
+
+const wchar_t kItem[] = L"SaldovikRegistrationTest";
+const std::wstring kItemKey = std::wstring(TODAY_ITEMS_KEY) + kItem;
+
+// Stands in for the Today screen, which receives the reload request.
+class TodayRegistration : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = SHELL_DESKTOP_CLASS;
+        RegisterClassW(&wc);
+        shell = CreateWindowW(SHELL_DESKTOP_CLASS, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(shell, nullptr);
+        ASSERT_EQ(GetDesktopWindow(), shell);
+    }
+    void TearDown() override { DestroyWindow(shell); }
+
+    int ReloadRequests()
+    {
+        int count = 0;
+        MSG msg;
+        while (PeekMessageW(&msg, shell, WM_WININICHANGE, WM_WININICHANGE, PM_REMOVE))
+            count += msg.wParam == TODAY_RELOAD_ITEMS && msg.lParam == 0;
+        return count;
+    }
+
+    RegistrySnapshot snapshot{ HKEY_LOCAL_MACHINE, kItemKey.c_str() };
+    HWND shell = nullptr;
+};
+
+TEST_F(TodayRegistration, FirstRegistrationDisabledWritesEverythingWithoutNotice)
+{
+    EXPECT_FALSE(IsTodayItemEnabled(kItem));
+    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 0));
+
+    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), TODAY_ITEM_DLL);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Options"), 1u);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Enabled"), 0u);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Selectability"), 2u);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Type"), 4u);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Flags"), 4u);
+    EXPECT_EQ(ReloadRequests(), 0);
+}
+
+TEST_F(TodayRegistration, NotifiesOnlyWhenTheEnabledStateChanges)
+{
+    SetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Enabled", 1);
+    EXPECT_TRUE(IsTodayItemEnabled(kItem));
+
+    SetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL", L"stale");
+    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 1));
+    EXPECT_EQ(ReloadRequests(), 0);
+    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), TODAY_ITEM_DLL) << "rewritten all the same";
+
+    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 0));
+    EXPECT_EQ(ReloadRequests(), 1);
+    EXPECT_FALSE(IsTodayItemEnabled(kItem));
+}
+
+TEST_F(TodayRegistration, OnlyOneCountsAsEnabled)
+{
+    SetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Enabled", 2);
+    EXPECT_FALSE(IsTodayItemEnabled(kItem));
+    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 1));
+    EXPECT_EQ(ReloadRequests(), 1);
+    EXPECT_TRUE(IsTodayItemEnabled(kItem));
+}
+
+}  // namespace
