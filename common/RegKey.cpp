@@ -57,11 +57,12 @@ bool CRegKey::ReadDword(LPCWSTR name, void* value) const
 
 bool CRegKey::ReadBytes(LPCWSTR name, void* data, DWORD cb) const
 {
-    if (!m_hKey || cb > 64)
-        return false;
+    // The desktop registry may have stored a terminator behind a character pair; the
+    // leading bytes are the value.
     BYTE buf[64] = {};
-    DWORD got = cb;
-    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &got) != ERROR_SUCCESS)
+    DWORD got = sizeof(buf);
+    if (!m_hKey || cb > sizeof(buf)
+        || RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &got) != ERROR_SUCCESS)
         return false;
     memcpy(data, buf, cb);
     return true;
@@ -103,7 +104,14 @@ void WriteFields(const CRegKey& key, const RegField* fields, size_t count)
         switch (f.kind) {
         case FieldKind::Text:   key.WriteText(f.name, static_cast<const WCHAR*>(f.data)); break;
         case FieldKind::Dword:  key.WriteRaw(f.name, REG_DWORD, f.data, 4); break;
-        case FieldKind::Chars2: key.WriteRaw(f.name, REG_SZ, f.data, 2 * sizeof(WCHAR)); break;
+        case FieldKind::Chars2: {
+            // The registry adds a terminator to a REG_SZ whose next character is zero; a
+            // non-zero one behind the pair keeps the value at exactly its four bytes.
+            const WCHAR* pair = static_cast<const WCHAR*>(f.data);
+            const WCHAR chars[3] = { pair[0], pair[1], 0xFFFF };
+            key.WriteRaw(f.name, REG_SZ, chars, 2 * sizeof(WCHAR));
+            break;
+        }
         }
     }
 }

@@ -25,7 +25,8 @@ public:
     bool ReadText(LPCWSTR name, WCHAR* text, size_t cch) const;
     // Exactly four bytes, whatever the value's type.
     bool ReadDword(LPCWSTR name, void* value) const;
-    // Up to cb bytes into a field cleared first (a shorter value leaves zeros behind it).
+    // The first cb bytes of a value of at most 64 bytes; a shorter value leaves zeros
+    // behind it.
     bool ReadBytes(LPCWSTR name, void* data, DWORD cb) const;
 
     // REG_SZ of (characters + 1) x 2 bytes.

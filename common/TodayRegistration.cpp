@@ -44,6 +44,6 @@ BOOL RegisterTodayItem(LPCWSTR itemName, LPCWSTR dllPath, DWORD options, DWORD s
     key.Close();
 
     if (static_cast<DWORD>(wasEnabled) != enabled)
-        PostMessageW(GetDesktopWindow(), WM_WININICHANGE, TODAY_RELOAD_ITEMS, 0);
+        CePostWinIniChange(GetDesktopWindow(), TODAY_RELOAD_ITEMS, 0);
     return TRUE;
 }

@@ -11,13 +11,24 @@ namespace {
 const wchar_t kItem[] = L"SaldovikRegistrationTest";
 const std::wstring kItemKey = std::wstring(TODAY_ITEMS_KEY) + kItem;
 
+int reloadRequests = 0;
+
+LRESULT CALLBACK ShellProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const UINT winIniChange = RegisterWindowMessageW(SHELL_WININICHANGE_MESSAGE);
+    if (msg == winIniChange && wParam == TODAY_RELOAD_ITEMS && lParam == 0)
+        ++reloadRequests;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
 // Stands in for the Today screen, which receives the reload request.
 class TodayRegistration : public testing::Test {
 protected:
     void SetUp() override
     {
+        reloadRequests = 0;
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpfnWndProc = ShellProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = SHELL_DESKTOP_CLASS;
         RegisterClassW(&wc);
@@ -30,10 +41,11 @@ protected:
 
     int ReloadRequests()
     {
-        int count = 0;
         MSG msg;
-        while (PeekMessageW(&msg, shell, WM_WININICHANGE, WM_WININICHANGE, PM_REMOVE))
-            count += msg.wParam == TODAY_RELOAD_ITEMS && msg.lParam == 0;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        const int count = reloadRequests;
+        reloadRequests = 0;
         return count;
     }
 
