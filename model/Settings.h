@@ -46,6 +46,10 @@ public:
     CRecordArray<CRequest> Requests;
 };
 
+// The process's settings: defined by each program that holds them (Saldovik.dll, Cfg.exe,
+// the test programs); the model reads the debug flag Dbg from it.
+extern CSettings g_Settings;
+
 // Path of key k of a numbered list under the root key.
 void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k);
 
