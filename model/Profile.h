@@ -62,6 +62,16 @@ public:
     void LoadVariables();
     void SaveVariables();
 
+    // Applies every parse template whose keyword occurs in SMS to the variables.
+    void ParseMessage();
+    // Derives the variables from the parse strings and saves them.
+    void RebuildVariables();
+    // Expands a display string into out (at most 259 characters); returns the value of
+    // its first numeric escape, 0.0 when it has none.
+    float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const;
+    // Reads the SMS at history position SMS_N of the profile's folder and parses it.
+    bool ReadMessage();
+
     WCHAR Capt[32];
     WCHAR Numb[32];
     WCHAR Fltr[32];
