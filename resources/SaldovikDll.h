@@ -1,0 +1,34 @@
+// Resource ids of Saldovik.dll. Every string id in use is odd.
+#pragma once
+
+#define IDS_ITEM_TEMPLATE      511
+#define IDS_ITEM_CRIT_COLOUR   513
+#define IDS_ITEM_CRIT_VALUE    515
+#define IDS_ITEM_COLOUR        517
+#define IDS_ITEM_THEME_COLOUR  521
+#define IDS_PIN_ITEMS          523
+#define IDS_FIX_HEIGHT         525
+#define IDS_SEND_REQUEST       527
+#define IDS_APPLY              5501
+#define IDS_CANCEL             5503
+#define IDS_NO                 5511
+#define IDS_YES                5513
+#define IDS_FONT               5533
+#define IDS_FONT_BOLD          5535
+#define IDS_FONT_ITALIC        5537
+#define IDS_FONT_SMOOTH        5539
+#define IDS_NEW_ITEM           5543
+#define IDS_DELETE_ITEM        5545
+#define IDS_ITEM_PROPERTIES    5547
+#define IDS_FONT_BOLD_SHORT    5555
+#define IDS_FONT_ITALIC_SHORT  5557
+#define IDS_FONT_SMOOTH_SHORT  5559
+#define IDS_SETTINGS           5561
+#define IDS_DISABLE_ITEM       5563
+#define IDS_CLEAR_LOG          5565
+
+// Badge strips (GIF): 30 x 10 and, for high-resolution screens, 48 x 16.
+#define IDR_BADGES             103
+#define IDR_BADGES_HIRES       104
+// The options dialog the Today screen opens for the item.
+#define IDD_OPTIONS            500

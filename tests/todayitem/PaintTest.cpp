@@ -1,0 +1,166 @@
+#include "TodayItemFixture.h"
+
+#include "Screen.h"
+
+namespace {
+
+// A 32-bit memory surface the size of the item window, read pixel by pixel.
+class Surface {
+public:
+    Surface()
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+        bmi.bmiHeader.biWidth = kW;
+        bmi.bmiHeader.biHeight = -kH;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(nullptr);
+        bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+        old = SelectObject(dc, bmp);
+    }
+    ~Surface()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const
+    {
+        GdiFlush();
+        const DWORD p = bits[y * kW + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    int Count(COLORREF c, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += At(x, y) == c;
+        return n;
+    }
+    static const int kW = 240, kH = 60;
+    HDC dc;
+
+private:
+    HBITMAP bmp;
+    HGDIOBJ old;
+    DWORD* bits = nullptr;
+};
+
+CDisplayItem Item(const wchar_t* capt, int x, int y)
+{
+    CDisplayItem d;
+    d.SetDefaults();
+    wcscpy(d.Capt, capt);
+    d.Pos.x = static_cast<SHORT>(x);
+    d.Pos.y = static_cast<SHORT>(y);
+    d.ThClr = 0;
+    d.Clr = RGB(0, 255, 0);
+    d.CrClr = RGB(255, 0, 0);
+    d.Fnt.bSmooth = 0;  // plain pixels in the text's own colour
+    return d;
+}
+
+void SetVariable(wchar_t letter, wchar_t type, const wchar_t* value)
+{
+    CVariable v = { { letter, type }, {} };
+    wcscpy(v.WV, value);
+    g_Profile.Variables.Append(v);
+}
+
+using Painting = TodayItemTest;
+
+TEST_F(Painting, WatermarkBehindTheItemOrHighlightWhenSelected)
+{
+    Surface s;
+    PaintTodayItem(s.dc);
+    EXPECT_EQ(s.At(200, 50), TEST_WATERMARK);
+
+    SendMessageW(g_hwndItem, WM_TODAYCUSTOM_RECEIVEDSELECTION, 0, 0);
+    PaintTodayItem(s.dc);
+    EXPECT_EQ(s.At(200, 50), TEST_HIGHLIGHT);
+    EXPECT_EQ(s.Count(TEST_WATERMARK), 0) << "no watermark under the highlight";
+    SendMessageW(g_hwndItem, WM_TODAYCUSTOM_LOSTSELECTION, 0, 0);
+    EXPECT_FALSE(g_bSelected);
+}
+
+TEST_F(Painting, ValueBelowTheCriticalValueTurnsTheCriticalColour)
+{
+    const struct {
+        const wchar_t* balance;
+        float critical;
+        bool red;
+    } cases[] = {
+        { L"5.5", 10.0f, true },
+        { L"50", 10.0f, false },
+        { L"-5", 0.0f, false },  // 0 = no critical value
+        { L"10", 10.0f, false },
+    };
+    for (const auto& c : cases) {
+        g_Profile.Variables.Empty();
+        g_Profile.DisplayItems.Empty();
+        SetVariable(L'r', L'm', c.balance);
+        CDisplayItem d = Item(L"%r руб", 30, 2);
+        d.CrV = c.critical;
+        g_Profile.DisplayItems.Append(d);
+        Surface s;
+        PaintTodayItem(s.dc);
+        EXPECT_EQ(s.Count(RGB(255, 0, 0)) > 0, c.red) << c.balance;
+        EXPECT_EQ(s.Count(RGB(0, 255, 0)) > 0, !c.red) << c.balance;
+    }
+}
+
+TEST_F(Painting, ThemeColourWhenAsked)
+{
+    CDisplayItem d = Item(L"Текст", 30, 2);
+    d.ThClr = 1;
+    g_Profile.DisplayItems.Append(d);
+    Surface s;
+    PaintTodayItem(s.dc);
+    EXPECT_GT(s.Count(TEST_TEXT), 0);
+    EXPECT_EQ(s.Count(RGB(0, 255, 0)), 0);
+}
+
+TEST_F(Painting, MeasuresItemsAndRaisesTheAutomaticHeight)
+{
+    g_Profile.DisplayItems.Append(Item(L"%q", 30, 0));  // expands to nothing
+    CDisplayItem italic = Item(L"%q", 100, 30);
+    italic.Fnt.bItalic = 1;
+    g_Profile.DisplayItems.Append(italic);
+    Surface s;
+    PaintTodayItem(s.dc);
+    EXPECT_EQ(g_Profile.DisplayItems[0].Width, 50);
+    EXPECT_EQ(g_Profile.DisplayItems[0].Height, 13);
+    EXPECT_EQ(g_Profile.DisplayItems[1].Width, 55) << "italic is 5 wider";
+    EXPECT_EQ(g_nAutoHeight, 43) << "30 + 13";
+
+    g_bHiRes = true;
+    PaintTodayItem(s.dc);
+    EXPECT_EQ(g_Profile.DisplayItems[0].Width, 100);
+    g_bHiRes = false;
+}
+
+TEST_F(Painting, BadgeFrameOverTheIcon)
+{
+    ASSERT_NE(g_hbmBadges, nullptr) << "the strip is loaded when the window is created";
+    Surface s;
+    g_nSendState = SEND_SENT;
+    PaintTodayItem(s.dc);
+    g_nSendState = SEND_NONE;
+    const COLORREF green = RGB(0, 160, 0);
+    EXPECT_GT(s.Count(green, 8, 8, 18, 18), 20) << "the sent frame at (8, 8)";
+    EXPECT_EQ(s.Count(green) , s.Count(green, 8, 8, 18, 18)) << "nothing of it elsewhere";
+    EXPECT_EQ(s.At(8, 8), TEST_WATERMARK) << "the key colour is left out";
+}
+
+TEST_F(Painting, WithoutDisplayItemsTheMessageTextIsShown)
+{
+    wcscpy(g_Profile.SMS, L"Баланс 10 руб");
+    Surface s;
+    PaintTodayItem(s.dc);
+    EXPECT_GT(s.Count(TEST_TEXT, 28, 0, 240, 60), 0);
+    EXPECT_EQ(s.Count(TEST_TEXT, 0, 0, 28, 60), 0) << "right of the icon";
+}
+
+}  // namespace

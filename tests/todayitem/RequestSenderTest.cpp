@@ -1,0 +1,127 @@
+#include "TodayItemFixture.h"
+
+#include "LogWriter.h"
+#include "devicepaths.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The device's SMS network outbox, attached for a test and removed with what it got.
+class Outbox {
+public:
+    Outbox()
+    {
+        CreateDirectoryW(L"C:\\Device", nullptr);
+        CreateDirectoryW(L"C:\\Device\\Network", nullptr);
+        CreateDirectoryW(DEVICE_SMS_OUTBOX, nullptr);
+    }
+    ~Outbox()
+    {
+        for (const std::wstring& f : Files())
+            DeleteFileW(f.c_str());
+        RemoveDirectoryW(DEVICE_SMS_OUTBOX);
+        RemoveDirectoryW(L"C:\\Device\\Network");
+        RemoveDirectoryW(L"C:\\Device");
+    }
+    static std::vector<std::wstring> Files()
+    {
+        std::vector<std::wstring> files;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((std::wstring(DEVICE_SMS_OUTBOX) + L"\\*.sms").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                files.push_back(std::wstring(DEVICE_SMS_OUTBOX) + L"\\" + fd.cFileName);
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        return files;
+    }
+    static std::string Read(const std::wstring& path)
+    {
+        std::string s;
+        HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char buf[1024];
+        DWORD got = 0;
+        while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof(buf), &got, nullptr) && got)
+            s.append(buf, got);
+        if (f != INVALID_HANDLE_VALUE)
+            CloseHandle(f);
+        return s;
+    }
+};
+
+using RequestSender = TodayItemTest;
+
+TEST_F(RequestSender, SendsTheWholeTextWithOrWithoutServiceCentre)
+{
+    Outbox outbox;
+    const std::wstring text(31, L'7');
+    ASSERT_TRUE(SendSms(L"000100", text.c_str(), L"", false));
+    ASSERT_TRUE(SendSms(L"+79001234567", L"*100#", L"+79168999100", false));
+    std::vector<std::wstring> files = Outbox::Files();
+    ASSERT_EQ(files.size(), 2u);
+    std::vector<std::string> sent = { Outbox::Read(files[0]), Outbox::Read(files[1]) };
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent[0], "to=+79001234567\nsmsc=+79168999100\ntext=*100#");
+    EXPECT_EQ(sent[1], "to=000100\nsmsc=\ntext=" + std::string(31, '7'));
+}
+
+TEST_F(RequestSender, NoNetworkFailsAndLogsInDebugMode)
+{
+    WCHAR cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    DeleteFileW(DEBUG_LOG_FILE);
+    g_Settings.Dbg = 1;
+    EXPECT_FALSE(SendSms(L"000100", L"*100#", L"", false));
+    g_Settings.Dbg = 0;
+    EXPECT_NE(GetFileAttributesW(DEBUG_LOG_FILE), INVALID_FILE_ATTRIBUTES) << "\"SmsOpen Failed\" logged";
+    DeleteFileW(DEBUG_LOG_FILE);
+}
+
+// Runs the window's messages until the sender thread has ended, noting each badge state.
+std::vector<LONG> BadgeStates()
+{
+    std::vector<LONG> seen = { g_nSendState };
+    const DWORD start = GetTickCount();
+    while (g_hSendThread && GetTickCount() - start < 10000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (seen.back() != g_nSendState)
+            seen.push_back(g_nSendState);
+        Sleep(5);
+    }
+    if (seen.back() != g_nSendState)
+        seen.push_back(g_nSendState);
+    return seen;
+}
+
+TEST_F(RequestSender, BadgeGoesSendingFailedNoneWithoutProvider)
+{
+    g_Settings.Requests.Append(CRequest{ L"Баланс", L"000100", L"*100#" });
+    ASSERT_TRUE(StartSendRequest(0));
+    EXPECT_FALSE(StartSendRequest(0)) << "one request at a time";
+    EXPECT_EQ(BadgeStates(), (std::vector<LONG>{ SEND_SENDING, SEND_FAILED, SEND_NONE }));
+    EXPECT_EQ(g_hSendThread, nullptr);
+    g_Settings.Requests.Empty();
+}
+
+TEST_F(RequestSender, SecondPickWhileSendingIsIgnored)
+{
+    Outbox outbox;
+    g_Settings.Requests.Append(CRequest{ L"Баланс", L"000100", L"*100#" });
+    g_Settings.Requests.Append(CRequest{ L"Другой", L"000200", L"*200#" });
+    RunMenuCommand(IDM_REQUEST_FIRST + 0);
+    RunMenuCommand(IDM_REQUEST_FIRST + 1);
+    RunMenuCommand(IDM_REQUEST_FIRST + 7);
+    EXPECT_EQ(BadgeStates(), (std::vector<LONG>{ SEND_SENDING, SEND_SENT, SEND_NONE }));
+    ASSERT_EQ(Outbox::Files().size(), 1u);
+    EXPECT_EQ(Outbox::Read(Outbox::Files()[0]), "to=000100\nsmsc=\ntext=*100#");
+    EXPECT_FALSE(StartSendRequest(2)) << "no such request";
+    g_Settings.Requests.Empty();
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "TodayItem.h"
+
+#include "LogWriter.h"
+#include "Settings.h"
+#include "sms.h"
+
+#include <cwchar>
+
+volatile LONG g_nSendState = SEND_NONE;
+HANDLE volatile g_hSendThread = nullptr;
+
+namespace {
+
+// What the sending thread needs, copied when it starts: the settings may be reloaded
+// meanwhile.
+struct SendJob {
+    CRequest request;
+    WCHAR smsc[32];
+};
+
+void Repaint()
+{
+    if (g_hwndItem) {
+        InvalidateRect(g_hwndItem, nullptr, TRUE);
+        UpdateWindow(g_hwndItem);
+    }
+}
+
+void SetSendState(LONG state)
+{
+    InterlockedExchange(&g_nSendState, state);
+    Repaint();
+}
+
+void FillAddress(SMS_ADDRESS& address, LPCWSTR number)
+{
+    address.smsatAddressType = SMSAT_INTERNATIONAL;
+    wcsncpy(address.ptsAddress, number, SMS_MAX_ADDRESS_LENGTH - 1);
+    address.ptsAddress[SMS_MAX_ADDRESS_LENGTH - 1] = 0;
+}
+
+}  // namespace
+
+bool SendSms(LPCWSTR number, LPCWSTR text, LPCWSTR smsc, bool statusReport)
+{
+    SMS_HANDLE sms = 0;
+    if (FAILED(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &sms, nullptr))) {
+        if (g_Settings.Dbg)
+            WriteLogLine(L"SmsOpen Failed", DEBUG_LOG_FILE, TRUE);
+        return false;
+    }
+
+    SMS_ADDRESS destination = {};
+    FillAddress(destination, number);
+    SMS_ADDRESS centre = {};
+    const bool withCentre = smsc && smsc[0];
+    if (withCentre)
+        FillAddress(centre, smsc);
+    TEXT_PROVIDER_SPECIFIC_DATA data = {};
+    data.dwMessageOptions = statusReport ? PS_MESSAGE_OPTION_STATUSREPORT : PS_MESSAGE_OPTION_NONE;
+    data.psMessageClass = PS_MESSAGE_CLASS1;
+    data.psReplaceOption = PSRO_NONE;
+
+    SMS_MESSAGE_ID id = 0;
+    const HRESULT hr = SmsSendMessage(sms, withCentre ? &centre : nullptr, &destination, nullptr,
+                                      reinterpret_cast<const BYTE*>(text),
+                                      static_cast<DWORD>(wcslen(text) * sizeof(WCHAR)),
+                                      reinterpret_cast<const BYTE*>(&data), sizeof(data), SMSDE_OPTIMAL,
+                                      SMS_OPTION_DELIVERY_NONE, &id);
+    SmsClose(sms);
+    return SUCCEEDED(hr);
+}
+
+DWORD WINAPI SendRequestThread(LPVOID param)
+{
+    SendJob* job = static_cast<SendJob*>(param);
+    SetSendState(SEND_SENDING);
+    Sleep(1000);
+    const bool ok = SendSms(job->request.Numb, job->request.Text, job->smsc, false);
+    delete job;
+    SetSendState(ok ? SEND_SENT : SEND_FAILED);
+    Sleep(2000);
+    SetSendState(SEND_NONE);
+
+    HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&g_hSendThread), nullptr);
+    if (self)
+        CloseHandle(self);
+    return 0;
+}
+
+bool StartSendRequest(int j)
+{
+    if (g_hSendThread || j < 0 || j >= g_Settings.Requests.GetCount())
+        return false;
+    SendJob* copy = new SendJob{ g_Settings.Requests[j], {} };
+    wcscpy(copy->smsc, g_Settings.SMSC);
+    // Created suspended so the handle is stored before the thread can clear it.
+    HANDLE thread = CreateThread(nullptr, 0, SendRequestThread, copy, CREATE_SUSPENDED, nullptr);
+    if (!thread) {
+        delete copy;
+        return false;
+    }
+    g_hSendThread = thread;
+    ResumeThread(thread);
+    return true;
+}

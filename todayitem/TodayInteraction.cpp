@@ -1,0 +1,225 @@
+#include "TodayItem.h"
+
+#include "LogWriter.h"
+#include "SaldovikDll.h"
+#include "Screen.h"
+#include "Settings.h"
+#include "Strings.h"
+#include "TodayRegistration.h"
+#include "aygshell.h"
+
+#include <cwchar>
+
+int g_nHitItem = 0;
+POINTS g_ptGrab = {};
+bool g_bUnpinned = false;
+
+namespace {
+
+void Repaint()
+{
+    InvalidateRect(g_hwndItem, nullptr, FALSE);
+    UpdateWindow(g_hwndItem);
+}
+
+bool InIconBox(int x, int y)
+{
+    const int box = HiResPx(20, 40);
+    return x < box && y < box;
+}
+
+DWORD RecogniseGesture(int x, int y)
+{
+    SHRGINFO shrg = {};
+    shrg.cbSize = sizeof(shrg);
+    shrg.hwndClient = g_hwndItem;
+    shrg.ptDown.x = x;
+    shrg.ptDown.y = y;
+    shrg.dwFlags = SHRG_RETURNCMD;
+    return SHRecognizeGesture(&shrg);
+}
+
+}  // namespace
+
+LRESULT OnButtonDown(LPARAM lParam)
+{
+    const int x = LOWORD(lParam), y = HIWORD(lParam);
+    if (InIconBox(x, y)) {
+        const bool held = RecogniseGesture(x, y) == GN_CONTEXTMENU;
+        if (held == (g_Settings.Tap != 0))
+            ShowContextMenu(x, y, true);
+        else
+            NextGroup();
+        return 0;
+    }
+
+    for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i) {
+        const CDisplayItem& item = g_Profile.DisplayItems[i];
+        if (item.Pos.x < x && x < item.Pos.x + item.Width && item.Pos.y < y && y < item.Pos.y + item.Height) {
+            g_nHitItem = i + 1;
+            g_ptGrab.x = static_cast<SHORT>(x - item.Pos.x);
+            g_ptGrab.y = static_cast<SHORT>(y - item.Pos.y);
+            break;
+        }
+    }
+    if (RecogniseGesture(x, y) == GN_CONTEXTMENU) {
+        ShowContextMenu(x, y, false);
+        g_Profile.SaveDisplayItems();
+        g_nHitItem = 0;
+    }
+    return 0;
+}
+
+LRESULT OnMouseMove(LPARAM lParam)
+{
+    if (!g_bUnpinned || g_nHitItem == 0 || g_nHitItem > g_Profile.DisplayItems.GetCount())
+        return 0;
+    CDisplayItem& item = g_Profile.DisplayItems[g_nHitItem - 1];
+    item.Pos.x = static_cast<SHORT>(LOWORD(lParam) - g_ptGrab.x);
+    item.Pos.y = static_cast<SHORT>(HIWORD(lParam) - g_ptGrab.y);
+    Repaint();
+    return 0;
+}
+
+LRESULT OnButtonUp()
+{
+    if (g_nHitItem != 0) {
+        g_nHitItem = 0;
+        Repaint();
+    }
+    return 0;
+}
+
+LRESULT OnUserNavigation(WPARAM key)
+{
+    if (key == VK_UP || key == VK_DOWN)
+        return FALSE;  // the Today screen moves its selection
+    if (key == VK_LEFT)
+        --g_Profile.SMS_N;
+    else if (key == VK_RIGHT)
+        ++g_Profile.SMS_N;
+
+    const int shown = g_Settings.HistShow > 0 && g_Settings.HistShow < g_Profile.SmsCount ? g_Settings.HistShow
+                                                                                            : g_Profile.SmsCount;
+    const int last = shown - 1;
+    if (g_Profile.SMS_N < 0)
+        g_Profile.SMS_N = g_Settings.HistRing == 0 ? last : 0;
+    if (g_Profile.SMS_N > last)
+        g_Profile.SMS_N = g_Settings.HistRing == 0 ? 0 : last;
+
+    if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
+        g_tHistoryShown = LocalTimeSeconds();
+    g_Profile.ReadMessage();
+    g_Profile.Save(-1);
+    Repaint();
+    return TRUE;
+}
+
+LRESULT OnAction()
+{
+    // A tap on the icon with no stylus held.
+    const int at = HiResPx(5, 10);
+    SendMessageW(g_hwndItem, WM_LBUTTONDOWN, 0, MAKELPARAM(at, at));
+    return 0;
+}
+
+void NextGroup()
+{
+    g_Settings.Group = g_Settings.Group < g_Settings.Groups - 1 ? g_Settings.Group + 1 : 0;
+    g_Settings.Save();
+    g_Profile.Load(g_Settings.Group);
+    g_Profile.ReadMessage();
+    Repaint();
+}
+
+HMENU BuildContextMenu(bool onIcon)
+{
+    HMENU menu = CreatePopupMenu();
+    if (onIcon) {
+        AppendMenuW(menu, MF_STRING, IDM_DISABLE, LoadStr(IDS_DISABLE_ITEM));
+        AppendMenuW(menu, MF_STRING, IDM_CLEAR_LOG, LoadStr(IDS_CLEAR_LOG));
+        if (g_Settings.Requests.GetCount() > 0) {
+            HMENU requests = CreatePopupMenu();
+            for (int j = 0; j < g_Settings.Requests.GetCount(); ++j)
+                AppendMenuW(requests, MF_STRING, IDM_REQUEST_FIRST + j, g_Settings.Requests[j].Capt);
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(requests), LoadStr(IDS_SEND_REQUEST));
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
+        AppendMenuW(menu, MF_STRING, IDM_SETTINGS, LoadStr(IDS_SETTINGS));
+    } else {
+        AppendMenuW(menu, MF_STRING, IDM_NEW_ITEM, LoadStr(IDS_NEW_ITEM));
+        if (g_nHitItem != 0) {
+            AppendMenuW(menu, MF_STRING, IDM_DELETE_ITEM, LoadStr(IDS_DELETE_ITEM));
+            AppendMenuW(menu, MF_STRING, IDM_ITEM_PROPERTIES, LoadStr(IDS_ITEM_PROPERTIES));
+        }
+    }
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (g_bUnpinned ? MF_UNCHECKED : MF_CHECKED), IDM_PIN, LoadStr(IDS_PIN_ITEMS));
+    AppendMenuW(menu, MF_STRING | (g_Settings.HEIGHT >= 0 ? MF_CHECKED : MF_UNCHECKED), IDM_FIX_HEIGHT,
+                LoadStr(IDS_FIX_HEIGHT));
+    return menu;
+}
+
+void RunMenuCommand(UINT id)
+{
+    switch (id) {
+    case IDM_SETTINGS:
+        LaunchConfig();
+        break;
+    case IDM_PIN:
+        g_bUnpinned = !g_bUnpinned;
+        break;
+    case IDM_FIX_HEIGHT:
+        g_Settings.HEIGHT = g_Settings.HEIGHT < 0 ? g_nAutoHeight : -1;
+        g_Settings.Save();
+        break;
+    case IDM_DISABLE:
+        RegisterTodayItem(TODAY_ITEM_NAME, TODAY_ITEM_DLL, 1, 2, 0);
+        break;
+    case IDM_CLEAR_LOG:
+        DeleteFileW(DEBUG_LOG_FILE);
+        break;
+    case IDM_DELETE_ITEM:
+        if (g_nHitItem > 0 && g_nHitItem <= g_Profile.DisplayItems.GetCount())
+            g_Profile.DisplayItems.Remove(g_nHitItem - 1);
+        break;
+    case IDM_NEW_ITEM:
+    case IDM_ITEM_PROPERTIES:
+        // The display-item dialog comes with the property-list toolkit.
+        break;
+    default:
+        if (id >= IDM_REQUEST_FIRST)
+            StartSendRequest(static_cast<int>(id - IDM_REQUEST_FIRST));
+        break;
+    }
+}
+
+void ShowContextMenu(int x, int y, bool onIcon)
+{
+    POINT pt = { x, y };
+    ClientToScreen(g_hwndItem, &pt);
+    HMENU menu = BuildContextMenu(onIcon);
+    const UINT id = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, pt.x, pt.y, g_hwndItem, nullptr));
+    RunMenuCommand(id);
+    DestroyMenu(menu);
+    Repaint();
+}
+
+void LaunchConfig()
+{
+    WCHAR path[MAX_PATH];
+    const DWORD len = GetModuleFileNameW(g_hInstance, path, MAX_PATH);
+    if (len == 0 || len >= MAX_PATH)
+        return;
+    WCHAR* slash = wcsrchr(path, L'\\');
+    const size_t folder = slash ? static_cast<size_t>(slash - path + 1) : 0;
+    if (folder + wcslen(L"Cfg.exe") >= MAX_PATH)
+        return;
+    wcscpy(path + folder, L"Cfg.exe");
+    STARTUPINFOW si = { sizeof(si) };
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}

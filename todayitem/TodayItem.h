@@ -1,0 +1,78 @@
+// The Today item: its window, its state and the operations its parts share.
+#pragma once
+#include <windows.h>
+
+#include "Profile.h"
+#include "Request.h"
+#include "todaycmn.h"
+
+// The window class and the window title.
+#define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"
+
+// The profile the item shows; defined with the library's other process-wide objects.
+extern CProfile g_Profile;
+
+extern HWND g_hwndItem;
+extern HBITMAP g_hbmBadges;       // the send-state badge strip
+extern bool g_bSelected;          // the item holds the Today screen's selection
+extern DWORD g_tHistoryShown;     // LocalTimeSeconds when the user left the newest SMS; 0 = timer off
+extern int g_nAutoHeight;         // height the last paint needed
+extern LPCWSTR g_pszNo;
+extern LPCWSTR g_pszYes;
+
+// Interaction state.
+extern int g_nHitItem;            // 1-based display item under the last button-down, 0 = none
+extern POINTS g_ptGrab;           // stylus minus the hit item's position
+extern bool g_bUnpinned;          // display items may be dragged
+
+// Request sending: 0 no badge, 1 sending, 2 sent, 3 failed.
+enum SendState { SEND_NONE = 0, SEND_SENDING = 1, SEND_SENT = 2, SEND_FAILED = 3 };
+extern volatile LONG g_nSendState;
+extern HANDLE volatile g_hSendThread;
+
+// Local wall-clock seconds since 1970, truncated to 32 bits; only differences are used.
+DWORD LocalTimeSeconds();
+
+// Lifecycle (TodayWindow.cpp).
+bool RegisterTodayItemClass();
+void UnregisterTodayItemClass();
+void ReloadSettings();
+extern "C" HWND InitializeCustomItem(TODAYLISTITEM* ptli, HWND hwndParent);
+LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL OnQueryRefreshCache(TODAYLISTITEM* item);
+
+// Painting (TodayPaint.cpp).
+void PaintTodayItem(HDC hdc);
+// A display string's value compared with the critical value: a balance below it.
+bool IsCriticalValue(float value, float critical);
+
+// Stylus, keys and menus (TodayInteraction.cpp).
+LRESULT OnButtonDown(LPARAM lParam);
+LRESULT OnMouseMove(LPARAM lParam);
+LRESULT OnButtonUp();
+LRESULT OnUserNavigation(WPARAM key);
+LRESULT OnAction();
+void NextGroup();
+void ShowContextMenu(int x, int y, bool onIcon);
+HMENU BuildContextMenu(bool onIcon);
+void RunMenuCommand(UINT id);
+void LaunchConfig();
+
+// Menu command ids.
+enum MenuCommand {
+    IDM_SETTINGS = 101,
+    IDM_PIN = 102,
+    IDM_FIX_HEIGHT = 103,
+    IDM_DISABLE = 104,
+    IDM_CLEAR_LOG = 105,
+    IDM_NEW_ITEM = 106,
+    IDM_DELETE_ITEM = 107,
+    IDM_ITEM_PROPERTIES = 108,
+    IDM_REQUEST_FIRST = 600,
+};
+
+// Request sending (RequestSender.cpp).
+bool SendSms(LPCWSTR number, LPCWSTR text, LPCWSTR smsc, bool statusReport);
+DWORD WINAPI SendRequestThread(LPVOID request);
+// Starts sending request j unless a send is running or j is out of range.
+bool StartSendRequest(int j);

@@ -1,0 +1,188 @@
+#include "TodayItem.h"
+
+#include "Image.h"
+#include "LogWriter.h"
+#include "SaldovikDll.h"
+#include "Screen.h"
+#include "Settings.h"
+#include "Strings.h"
+#include "aygshell.h"
+#include "kfuncs.h"
+
+#include <olectl.h>
+
+HWND g_hwndItem = nullptr;
+HBITMAP g_hbmBadges = nullptr;
+bool g_bSelected = false;
+DWORD g_tHistoryShown = 0;
+int g_nAutoHeight = 20;
+LPCWSTR g_pszNo = L"";
+LPCWSTR g_pszYes = L"";
+
+namespace {
+
+void DebugLine(LPCWSTR text)
+{
+    if (g_Settings.Dbg)
+        WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
+}
+
+// Reads the newest SMS of the shown profile and stores what it yields.
+void ShowNewest()
+{
+    g_Profile.SMS_N = HIST_NEWEST;
+    g_Profile.ReadMessage();
+    g_Profile.Save(-1);
+}
+
+}  // namespace
+
+DWORD LocalTimeSeconds()
+{
+    SYSTEMTIME local;
+    GetLocalTime(&local);
+    FILETIME ft;
+    SystemTimeToFileTime(&local, &ft);
+    const ULONGLONG units = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<DWORD>(units / 10000000ULL - 11644473600ULL);
+}
+
+bool RegisterTodayItemClass()
+{
+    WNDCLASSW wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = TodayWndProc;
+    wc.hInstance = g_hInstance;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = TODAY_ITEM_CLASS;
+    return RegisterClassW(&wc) != 0;
+}
+
+void UnregisterTodayItemClass()
+{
+    UnregisterClassW(TODAY_ITEM_CLASS, g_hInstance);
+}
+
+void ReloadSettings()
+{
+    g_Settings.Load();
+    g_Settings.LoadRequests();
+    g_Profile.Load(g_Settings.Group);
+    g_Profile.ReadMessage();
+    SelectResourceModule();
+    g_pszNo = LoadStr(IDS_NO);
+    g_pszYes = LoadStr(IDS_YES);
+    // A profile left showing an older SMS returns to the newest after the time-out.
+    if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
+        g_tHistoryShown = LocalTimeSeconds();
+}
+
+extern "C" HWND InitializeCustomItem(TODAYLISTITEM*, HWND hwndParent)
+{
+    g_hwndItem = CreateWindowExW(0, TODAY_ITEM_CLASS, TODAY_ITEM_CLASS, WS_CHILD | WS_VISIBLE, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, 0, 0, hwndParent, nullptr, g_hInstance, nullptr);
+    return g_hwndItem;
+}
+
+BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
+{
+    if (!item)
+        return FALSE;
+
+    HANDLE ready = OpenEventW(SYNCHRONIZE, FALSE, SHELL_API_READY_EVENT);
+    const bool shellReady = ready && WaitForSingleObject(ready, 0) == WAIT_OBJECT_0;
+    if (ready)
+        CloseHandle(ready);
+    if (!shellReady)
+        return FALSE;
+
+    if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0) {
+        DebugLine(L"m_hNewSettingsEvent");
+        ReloadSettings();
+        return TRUE;
+    }
+
+    if (WaitForSingleObject(g_Settings.m_hNewMsgEvent, 0) == WAIT_OBJECT_0) {
+        DebugLine(L"m_hNewMsgEvent");
+        const int n = static_cast<int>(GetEventData(g_Settings.m_hNewMsgEvent));
+        // A profile whose key vanished meanwhile: nothing is read, saved or logged.
+        if (n < 0 || !g_Profile.Load(n))
+            return TRUE;
+        ShowNewest();
+        if (g_Profile.Log[0] && g_Profile.LogTmpl[0]) {
+            WCHAR line[260];
+            g_Profile.FormatDisplayString(g_Profile.LogTmpl, line);
+            WriteLogLine(line, g_Profile.Log, FALSE);
+        }
+        return TRUE;
+    }
+
+    const int height = g_Settings.HEIGHT >= 0 ? g_Settings.HEIGHT : g_nAutoHeight;
+    if (item->cyp != static_cast<DWORD>(height)) {
+        item->cyp = static_cast<DWORD>(height);
+        return TRUE;
+    }
+
+    if (g_tHistoryShown != 0
+        && LocalTimeSeconds() - g_tHistoryShown > static_cast<DWORD>(g_Settings.HistTOut)) {
+        g_tHistoryShown = 0;
+        ShowNewest();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        DebugLine(L"WM_CREATE");
+        g_hbmBadges = SHLoadImageResource(g_hInstance, g_bHiRes ? IDR_BADGES_HIRES : IDR_BADGES);
+        // Incoming SMS are filed only while the item is on the Today screen.
+        DllRegisterServer();
+        return 0;
+
+    case WM_DESTROY:
+        DebugLine(L"WM_DESTROY");
+        g_Settings.Save();
+        if (g_hbmBadges) {
+            DeleteObject(g_hbmBadges);
+            g_hbmBadges = nullptr;
+        }
+        DllUnregisterServer();
+        if (g_hwndItem == hwnd)
+            g_hwndItem = nullptr;
+        return 0;
+
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        PaintTodayItem(hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 0;  // the paint covers the whole client area
+
+    case WM_LBUTTONDOWN:
+        return OnButtonDown(lParam);
+    case WM_MOUSEMOVE:
+        return OnMouseMove(lParam);
+    case WM_LBUTTONUP:
+        return OnButtonUp();
+
+    case WM_TODAYCUSTOM_QUERYREFRESHCACHE:
+        return OnQueryRefreshCache(reinterpret_cast<TODAYLISTITEM*>(wParam));
+    case WM_TODAYCUSTOM_RECEIVEDSELECTION:
+        g_bSelected = true;
+        return TRUE;
+    case WM_TODAYCUSTOM_LOSTSELECTION:
+        g_bSelected = false;
+        return TRUE;
+    case WM_TODAYCUSTOM_USERNAVIGATION:
+        return OnUserNavigation(wParam);
+    case WM_TODAYCUSTOM_ACTION:
+        return OnAction();
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
