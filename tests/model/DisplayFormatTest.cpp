@@ -213,3 +213,37 @@ TEST_F(DisplayStrings, AnyContentIsCopiedAsItStands)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisplayRobustness, AnyDisplayStringStaysWithinTheOutput)
+{
+    CProfile p;
+    wcscpy(p.Capt, std::wstring(31, L'К').c_str());
+    for (wchar_t c : { L'a', L'%', L'm', wchar_t(0xD800), L' ' })
+        p.Variables.Append(Var(c, 'm', std::wstring(47, L'7')));
+    struct Guarded {
+        WCHAR out[260];
+        unsigned canary;
+    } g;
+    static const wchar_t alphabet[] = { L'%', L'%', L'a', L'm', L'C', L'D', L'G', L'S', L'T', L' ', 0xD800, L'я' };
+    unsigned seed = 7;
+    for (int round = 0; round < 3000; ++round) {
+        std::wstring display;
+        seed = seed * 1103515245u + 12345u;
+        const size_t length = (seed >> 8) % 700;
+        for (size_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            display += alphabet[(seed >> 8) % (sizeof(alphabet) / sizeof(alphabet[0]))];
+        }
+        g.canary = 0xC0FFEEu;
+        const float value = p.FormatDisplayString(display.c_str(), g.out);
+        ASSERT_LE(wcsnlen(g.out, 260), 259u) << display;
+        ASSERT_EQ(g.canary, 0xC0FFEEu) << display;
+        // Only these values exist here: none, a variable's 47 sevens, %G and %S.
+        ASSERT_TRUE(value == 0.0f || std::isinf(value) || value == 1.0f || value == 30001.0f)
+            << display;
+    }
+}
+
+}  // namespace

@@ -299,3 +299,64 @@ TEST(ParseStringVariables, FieldsOfLettersOnly)
 }
 
 }  // namespace
+
+namespace {
+
+// Texts from a small alphabet rich in what the engine reacts to: %, digits, separators,
+// letters of both scripts, surrogate halves, NUL.
+std::wstring RandomText(unsigned& seed, size_t maxLength)
+{
+    static const wchar_t alphabet[] = { L'%', L'%', L'%', L'0', L'5', L'9', L'.', L',', L'-', L'\'', L' ', L':',
+                                        L'/', L'a', L'm', L'f', L's', L'c', L'd', L't', L'w', L'x', L'Б', L'я',
+                                        0xD800, 0xDFFF, 0x0660, L'"', 0 };
+    seed = seed * 1103515245u + 12345u;
+    const size_t length = (seed >> 8) % (maxLength + 1);
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += alphabet[(seed >> 8) % (sizeof(alphabet) / sizeof(alphabet[0]))];
+    }
+    return text;
+}
+
+class CheckingSink : public IValueSink {
+public:
+    void Store(Utf16, Utf16, const Utf16* value) override
+    {
+        ++stores;
+        if (BoundedLength(value, PARSE_VALUE_CHARS) >= PARSE_VALUE_CHARS)
+            ++overlong;
+    }
+    int stores = 0;
+    int overlong = 0;
+};
+
+TEST(ParseStringRobustness, RandomParseStringsAndTextsStayWithinTheirBuffers)
+{
+    unsigned seed = 12345;
+    struct Guarded {
+        ParseFieldList fields;
+        unsigned canary;
+    };
+    Guarded g;
+    int stores = 0;
+    for (int round = 0; round < 10000; ++round) {
+        const std::wstring parse = RandomText(seed, 400);
+        const std::wstring sms = RandomText(seed, 600);
+        g.canary = 0xC0FFEEu;
+        SplitParseString(parse.c_str(), parse.size(), g.fields);
+        ASSERT_LE(g.fields.count, PARSE_MAX_FIELDS);
+        for (int i = 0; i < g.fields.count; ++i)
+            ASSERT_LT(BoundedLength(g.fields.fields[i].literal, PARSE_LITERAL_CHARS), size_t(PARSE_LITERAL_CHARS));
+        CheckingSink sink;
+        const int outcome = MatchFields(g.fields, sms.c_str(), sms.size(), round % 3, sink);
+        ASSERT_GE(outcome, 0);
+        ASSERT_LE(outcome, 47);
+        ASSERT_EQ(sink.overlong, 0) << parse;
+        ASSERT_EQ(g.canary, 0xC0FFEEu) << parse;
+        stores += sink.stores;
+    }
+    EXPECT_GT(stores, 1000) << "the random inputs reach the scanners";
+}
+
+}  // namespace
