@@ -69,6 +69,9 @@ public:
     // Expands a display string into out (at most 259 characters); returns the value of
     // its first numeric escape, 0.0 when it has none.
     float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const;
+    // Appends LogTmpl, expanded, as one line without time stamp to the file Log; nothing
+    // unless both are set. True when the line was written.
+    bool WriteMessageLog() const;
     // Reads the SMS at history position SMS_N of the profile's folder and parses it.
     bool ReadMessage();
 

@@ -109,11 +109,7 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
         if (n < 0 || !g_Profile.Load(n))
             return TRUE;
         ShowNewest();
-        if (g_Profile.Log[0] && g_Profile.LogTmpl[0]) {
-            WCHAR line[260];
-            g_Profile.FormatDisplayString(g_Profile.LogTmpl, line);
-            WriteLogLine(line, g_Profile.Log, FALSE);
-        }
+        g_Profile.WriteMessageLog();
         return TRUE;
     }
 

@@ -1,0 +1,200 @@
+#include "DisplayFormat.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The value text of a numeric escape converted to the ANSI code page, as the device
+// reads numbers: at most 47 bytes.
+const size_t kNumberBytes = 48;
+
+class Output {
+public:
+    explicit Output(Utf16 (&out)[DISPLAY_OUT_CHARS]) : m_out(out) { m_out[0] = 0; }
+    void Put(Utf16 c) { Append(&c, 1); }
+    void Append(const Utf16* text, size_t length)
+    {
+        const size_t room = DISPLAY_OUT_CHARS - 1 - m_len;
+        if (length > room)
+            length = room;
+        for (size_t i = 0; i < length; ++i)
+            m_out[m_len++] = text[i];
+        m_out[m_len] = 0;
+    }
+
+private:
+    Utf16 (&m_out)[DISPLAY_OUT_CHARS];
+    size_t m_len = 0;
+};
+
+// Decimal digits of n (which may be negative) into buf; returns the length.
+size_t FormatNumber(long long n, Utf16 (&buf)[24])
+{
+    char digits[24];
+    size_t count = 0;
+    unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    size_t len = 0;
+    if (n < 0)
+        buf[len++] = '-';
+    while (count)
+        buf[len++] = static_cast<Utf16>(digits[--count]);
+    buf[len] = 0;
+    return len;
+}
+
+// "a/b" with two digits each, or "--" for a part not known.
+size_t FormatPair(bool known, int a, int b, Utf16 separator, Utf16 (&buf)[24])
+{
+    const int parts[2] = { a, b };
+    size_t len = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (i)
+            buf[len++] = separator;
+        buf[len++] = known ? static_cast<Utf16>('0' + parts[i] / 10 % 10) : '-';
+        buf[len++] = known ? static_cast<Utf16>('0' + parts[i] % 10) : '-';
+    }
+    buf[len] = 0;
+    return len;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+float ReadAnsiNumber(const char* bytes)
+{
+    // Only the part atof would read is handed on, so the library's extras (hexadecimal,
+    // inf, nan) never apply.
+    char in[kNumberBytes];
+    size_t used = 0;
+    while (used < kNumberBytes - 1 && bytes[used]) {
+        in[used] = bytes[used];
+        ++used;
+    }
+    in[used] = 0;
+    char number[kNumberBytes];
+    size_t n = 0;
+    const size_t cap = sizeof(number) - 1;  // never reached: the number is part of in
+    const char* p = in;
+    while (IsBlank(*p))
+        ++p;
+    if ((*p == '+' || *p == '-') && n < cap)
+        number[n++] = *p++;
+    bool digits = false;
+    while (IsAsciiDigit(*p)) {
+        if (n < cap)
+            number[n++] = *p;
+        ++p;
+        digits = true;
+    }
+    if (*p == '.') {
+        if (n < cap)
+            number[n++] = *p;
+        ++p;
+        while (IsAsciiDigit(*p)) {
+            if (n < cap)
+                number[n++] = *p;
+            ++p;
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0f;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (IsAsciiDigit(*q)) {
+            while (p < q && n < cap)
+                number[n++] = *p++;
+            while (IsAsciiDigit(*p) && n < cap)
+                number[n++] = *p++;
+        }
+    }
+    number[n] = 0;
+    return std::strtof(number, nullptr);
+}
+
+float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS])
+{
+    SeamCalendar when = {};
+    const unsigned long long time = src.Time();
+    const bool timeKnown = time != 0 && SeamLocalCalendar(time, when);
+
+    Output o(out);
+    float value = 0.0f;
+    bool valueTaken = false;
+    for (const Utf16* p = display; *p; ++p) {
+        if (*p != '%') {
+            o.Put(*p);
+            continue;
+        }
+        const Utf16 x = p[1];
+        if (!x)
+            break;  // a closing % adds nothing
+        Utf16 buf[24];
+        DisplayText text = { buf, 0 };
+        bool numeric = false;
+        switch (x) {
+        case 'C':
+            text = src.Caption();
+            break;
+        case 'D':
+            text.length = FormatPair(timeKnown, when.day, when.month, '/', buf);
+            break;
+        case 'F':
+            text = src.Keyword();
+            break;
+        case 'G':
+            text.length = FormatNumber(src.Number() + 1, buf);
+            numeric = true;
+            break;
+        case 'O':
+            text = src.Template();
+            break;
+        case 'P':
+            text = src.Sender();
+            break;
+        case 'S':
+            text.length = FormatNumber(src.Position() + 1, buf);
+            numeric = true;
+            break;
+        case 'T':
+            text.length = FormatPair(timeKnown, when.hour, when.minute, ':', buf);
+            break;
+        default: {
+            Utf16 type = 0;
+            if (src.FindVariable(x, text, type))
+                numeric = type == 'm' || type == 'f';
+            else
+                text.length = 0;
+            break;
+        }
+        }
+        o.Append(text.text, text.length);
+        if (numeric && !valueTaken) {
+            char bytes[kNumberBytes];
+            SeamToAnsi(text.text, text.length, bytes, sizeof(bytes));
+            value = ReadAnsiNumber(bytes);
+            valueTaken = true;
+        }
+        // The character after the escape is copied as it stands, even a %.
+        if (!p[2])
+            break;
+        o.Put(p[2]);
+        p += 2;
+    }
+    return value;
+}

@@ -1,0 +1,29 @@
+// The only platform services the parse engine and the display formatter use: character
+// classes, local time and the ANSI code page. Everything else in them works on plain
+// UTF-16 buffers, so they build without the platform as well (for fuzzing, benchmarks).
+#pragma once
+#include <cstddef>
+
+#ifdef _WIN32
+typedef wchar_t Utf16;  // WCHAR
+#else
+typedef char16_t Utf16;
+#endif
+
+// Decimal digit, respectively letter, by the platform's character classification
+// (Cyrillic letters included).
+bool SeamIsDigit(Utf16 c);
+bool SeamIsAlpha(Utf16 c);
+
+// Day, month, hour and minute of a UTC FILETIME (100 ns since 1601) in local time.
+struct SeamCalendar {
+    int day;
+    int month;
+    int hour;
+    int minute;
+};
+bool SeamLocalCalendar(unsigned long long fileTimeUtc, SeamCalendar& out);
+
+// The first `length` characters of text in the ANSI code page, at most cb - 1 bytes and
+// a terminator; characters that do not fit whole are dropped. Returns the byte count.
+size_t SeamToAnsi(const Utf16* text, size_t length, char* out, size_t cb);

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Runs the parse-string workbench on the documented examples of parse strings, the reset
+# set and display strings, and checks the values it reports.
+# Usage: examples.sh WINE-RUN PREFIX WORKBENCH-EXE
+set -uo pipefail
+run=$1 prefix=$2 exe=$3
+failed=0
+
+# Wine's services start with the first program: start them apart from our pipes.
+"$run" "$prefix" cmd /c exit </dev/null >/dev/null 2>&1
+
+wb() { "$run" "$prefix" "$exe" "$@" 2>&1; }
+
+# check NAME OUTPUT LINE...: every line must appear in the output as it stands.
+check() {
+    local name=$1 out=$2 line
+    shift 2
+    for line in "$@"; do
+        if ! grep -qxF -- "$line" <<<"$out"; then
+            printf 'FAIL %s: missing line\n  %s\noutput:\n%s\n' "$name" "$line" "$out"
+            failed=1
+        fi
+    done
+}
+
+out=$(wb --parse '%bm' --sms 'Остаток 50,00р')
+check "money without literal" "$out" 'variable b m «50.00»'
+
+out=$(wb --parse 'Баланс %bf руб' --sms 'Баланс 1 234,56 руб')
+check "number ends at the space" "$out" 'variable b f «1»'
+
+out=$(wb --parse 'Баланс:%bm Кредит:%cm' --set c=7 --sms 'Баланс:10 Долг:5')
+check "missing literal" "$out" 'variable b m «10»' 'variable c m «7»'
+
+out=$(wb --parse 'от %ns, сумма %sm' --sms 'от Иванов, сумма 100')
+check "text up to the next literal" "$out" 'variable n s «Иванов»' 'variable s m «100»'
+
+out=$(wb --parse 'Баланс %b' --sms 'Баланс 5')
+check "one character after %" "$out" '  no fields' 'no variables'
+
+out=$(wb --parse 'Дата %ad время %bt число %cf сумма %dm и %em' \
+         --sms 'Дата 15.03.2008 время 12-30 число 1.2.3 сумма -12'"'"'500.5 и 7,')
+check "scanners" "$out" 'variable a d «15/03/2008»' 'variable b t «12:30»' 'variable c f «1.2.3»' \
+    'variable d m «-12500.5»' 'variable e m «7.»'
+
+out=$(wb --parse '%bm' --sms 'Баланс: 1 234,56 р.')
+check "thousands separator" "$out" 'variable b m «1234.56»'
+
+out=$(wb --parse "%nf" --sms "$(printf '9%.0s' {1..60})")
+check "60 digits" "$out" "variable n f «$(printf '9%.0s' {1..47})»"
+
+out=$(wb --parse '%bm %ax' --sms '5 x')
+check "no scanner after a scanned field" "$out" 'variable b m «5»' 'variable a x «»'
+
+out=$(wb --template первый Баланс 'Баланс %bm, бонус %cf' --template второй руб 'Баланс %bm' \
+         --template третий Долг '%bm' --set c=old --sms 'Баланс 10,50, бонус 3 руб')
+check "two applicable templates" "$out" 'template 1 «первый», keyword «Баланс»: applied' \
+    'template 3 «третий», keyword «Долг»: not applied' 'variable b m «10.50»' 'variable c f «old»' \
+    'Tmpl «второй»'
+
+out=$(wb --parse 'Нет такого %am %bm %cm' --zero ab --set a=1 --set b=2 --set c=3 --sms 'Баланс 5')
+check "reset set" "$out" 'variable a m «»' 'variable b m «»' 'variable c m «3»'
+out=$(wb --parse 'Нет такого %am' --zero 'a"-"' --set a=1 --sms 'Баланс 5')
+check "reset set with a value" "$out" 'variable a m «-»'
+
+out=$(wb --parse '%rm руб %km коп' --parse 'Бонус %bf' --parse '%ad' --parse '%af' --sms 'x')
+check "variables from the parse strings" "$out" \
+    "$(printf 'variable r m «»\nvariable k m «»\nvariable b f «»\nvariable a d «»')"
+check "a letter's second type" "$out" '  field %af after «» (no variable of this type: value dropped)'
+
+out=$(wb --parse '%rm %dd' --caption Баланс --time '15.03.2008 12:05' --position 0 --number 2 \
+         --display '%C: %r р.' --display '%D %T' --display '%d %r' --display '%S) %r' \
+         --display '%r%C' --display '%q!' --display '%G' --display '%r / %S' \
+         --sms '123,45 15.03.2008')
+check "display strings" "$out" \
+    'display «%C: %r р.» -> «Баланс: 123.45 р.» value 123.45' \
+    'display «%D %T» -> «15/03 12:05» value 0' \
+    'display «%d %r» -> «15/03/2008 123.45» value 123.45' \
+    'display «%S) %r» -> «1) 123.45» value 1' \
+    'display «%r%C» -> «123.45%C» value 123.45' \
+    'display «%q!» -> «!» value 0' \
+    'display «%G» -> «3» value 3' \
+    'display «%r / %S» -> «123.45 / 1» value 123.45'
+
+# Cyrillic from a UTF-8 file, with its line end.
+sms=$(mktemp)
+printf 'Ваш баланс: 1 234,56 руб.\r\n' >"$sms"
+out=$(wb --template МТС баланс 'баланс: %bm' --sms-file "Z:${sms//\//\\}")
+rm -f "$sms"
+check "SMS from a file" "$out" 'variable b m «1234.56»' 'Tmpl «МТС»'
+
+# Bad arguments: one line of error, the usage, a non-zero exit.
+out=$(wb --parse '%bm' --sms x --bogus)
+rc=$?
+check "bad argument" "$out" 'saldovik parse: unknown argument «--bogus»'
+[ $rc -eq 2 ] || { echo "FAIL bad argument: exit code $rc"; failed=1; }
+
+# The user's own profiles stay as they are: the run works on a scratch registry.
+key='HKCU\Software\Zarnik\Saldovik\SMS7\Var0'
+export WINEPREFIX=$prefix WINEDEBUG=-all
+exists() { wine reg query "$1" >/dev/null 2>&1; }
+# The outermost key this check creates, removed again at its end.
+made='HKCU\Software\Zarnik'
+exists "$made" && made+='\Saldovik'
+exists "$made" && made+='\SMS7'
+if ! exists "$made"; then
+    wine reg add "$key" /v Ch /d bm /f >/dev/null 2>&1
+    wine reg add "$key" /v WV /d 999 /f >/dev/null 2>&1
+    out=$(wb --parse '%bm' --number 7 --sms 'Баланс 5')
+    check "scratch registry" "$out" 'variable b m «5»'
+    stored=$(wine reg query "$key" /v WV 2>/dev/null | tr -d '\r')
+    grep -q 'WV.*REG_SZ.*999' <<<"$stored" || { echo "FAIL the stored profile changed: $stored"; failed=1; }
+    wine reg query 'HKCU\Software\SaldovikWorkbench' >/dev/null 2>&1 && {
+        echo "FAIL the scratch key was left behind"; failed=1; }
+    wine reg delete "$made" /f >/dev/null 2>&1
+fi
+
+exit $failed

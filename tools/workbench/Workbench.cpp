@@ -1,0 +1,378 @@
+// The parse-string workbench: runs the parse engine on templates and an SMS given on the
+// command line and shows what each step made of them, so that parse strings can be tried
+// without waiting for the operator's next message.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "DisplayFormat.h"
+#include "ParseString.h"
+#include "Profile.h"
+#include "Settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+CSettings g_Settings;
+
+namespace {
+
+const wchar_t kUsage[] =
+    L"usage: saldovik parse [options] (--sms TEXT | --sms-file PATH)\n"
+    L"  --template CAPTION KEYWORD PARSE  a parse template (repeatable, tried in order);\n"
+    L"                                    \"\" for no caption or keyword\n"
+    L"  --parse PARSE                     a template without caption and keyword\n"
+    L"  --zero SET                        the reset set: letters, optionally \"value\"\n"
+    L"  --set LETTER=VALUE                a variable's value as last saved, before the SMS\n"
+    L"  --display TEXT                    a display string to expand (repeatable)\n"
+    L"  --caption TEXT                    the profile's caption (%C)\n"
+    L"  --number N                        the profile's number, SMS<N> (%G shows N + 1)\n"
+    L"  --keyword TEXT                    the profile's keyword (%F)\n"
+    L"  --sender TEXT                     the sender's name (%P)\n"
+    L"  --time \"DD.MM.YYYY HH:MM\"         the SMS's local time (%D, %T); default: now\n"
+    L"  --position N                      the SMS's place in the history, 0 = newest (%S)\n"
+    L"  --sms TEXT                        the SMS text\n"
+    L"  --sms-file PATH                   the SMS text from a UTF-8 file\n"
+    L"Prints for each template whether its keyword occurs, its fields, then the\n"
+    L"variables, Tmpl, and each display string's text and value.\n";
+
+// Where the engine may write: the variables live in the registry, so the run works on a
+// private copy of HKEY_CURRENT_USER and leaves the user's key alone.
+const wchar_t kScratchParent[] = L"Software\\SaldovikWorkbench";
+
+void Write(DWORD handle, const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    if (n <= 0)
+        return;
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void Out(const std::wstring& text)
+{
+    Write(STD_OUTPUT_HANDLE, text);
+}
+
+struct UsageError {
+    std::wstring message;
+};
+
+struct RunError {
+    std::wstring message;
+};
+
+std::wstring Quoted(const std::wstring& text)
+{
+    return L"«" + text + L"»";
+}
+
+template <size_t N>
+std::wstring Field(const WCHAR (&text)[N])
+{
+    return std::wstring(text, BoundedLength(text, N));
+}
+
+// The shortest decimal form that reads back as the same float.
+std::wstring FloatText(float value)
+{
+    char buf[64];
+    for (int precision = 1; precision <= 9; ++precision) {
+        snprintf(buf, sizeof(buf), "%.*g", precision, static_cast<double>(value));
+        if (strtof(buf, nullptr) == value)
+            break;
+    }
+    return std::wstring(buf, buf + strlen(buf));
+}
+
+template <size_t N>
+void Put(WCHAR (&field)[N], const std::wstring& text, const wchar_t* what)
+{
+    if (text.size() > N - 1)
+        throw UsageError{ std::wstring(what) + L" longer than " + std::to_wstring(N - 1) + L" characters" };
+    wcscpy(field, text.c_str());
+}
+
+int Number(const std::wstring& text, const wchar_t* what)
+{
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long n = wcstol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno || n < 0 || n > 0x7FFFFFFE)
+        throw UsageError{ std::wstring(what) + L" needs a number from 0, not " + Quoted(text) };
+    return static_cast<int>(n);
+}
+
+FILETIME ParseTime(const std::wstring& text)
+{
+    SYSTEMTIME local = {};
+    wchar_t tail = 0;
+    int day, month, year, hour, minute;
+    if (swscanf(text.c_str(), L"%d.%d.%d %d:%d%lc", &day, &month, &year, &hour, &minute, &tail) != 5 ||
+        day < 1 || day > 31 || month < 1 || month > 12 || year < 1601 || year > 30827 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59)
+        throw UsageError{ L"--time needs \"DD.MM.YYYY HH:MM\", not " + Quoted(text) };
+    local.wDay = static_cast<WORD>(day);
+    local.wMonth = static_cast<WORD>(month);
+    local.wYear = static_cast<WORD>(year);
+    local.wHour = static_cast<WORD>(hour);
+    local.wMinute = static_cast<WORD>(minute);
+    SYSTEMTIME utc;
+    FILETIME ft;
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) || !SystemTimeToFileTime(&utc, &ft))
+        throw UsageError{ L"--time: no such date " + Quoted(text) };
+    return ft;
+}
+
+std::wstring ReadUtf8File(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw RunError{ L"cannot open the SMS file " + Quoted(path) };
+    std::string bytes;
+    char buf[4096];
+    DWORD got = 0;
+    // An SMS is short; a huge file is read only in part.
+    while (bytes.size() < (1u << 20) && ReadFile(file, buf, sizeof(buf), &got, nullptr) && got)
+        bytes.append(buf, got);
+    CloseHandle(file);
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    // The line end an editor adds is not part of the message.
+    if (!bytes.empty() && bytes.back() == '\n')
+        bytes.pop_back();
+    if (!bytes.empty() && bytes.back() == '\r')
+        bytes.pop_back();
+    if (bytes.empty())
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], n);
+    return text;
+}
+
+struct Options {
+    std::vector<std::wstring> displays;
+    std::vector<std::pair<wchar_t, std::wstring>> sets;
+    std::wstring sms;
+    bool haveSms = false;
+    bool haveTime = false;
+};
+
+void ParseArguments(int argc, wchar_t** argv, CProfile& p, Options& o)
+{
+    auto value = [&](int& i, int count) {
+        if (i + count >= argc)
+            throw UsageError{ std::wstring(argv[i]) + L" needs " + std::to_wstring(count) +
+                              (count == 1 ? L" value" : L" values") };
+        i += count;
+        return std::wstring(argv[i - count + 1]);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring a = argv[i];
+        if (a == L"--template" || a == L"--parse") {
+            CParseTemplate t = {};
+            if (a == L"--template") {
+                Put(t.Capt, value(i, 3), L"a template caption");
+                Put(t.Numb, argv[i - 1], L"a template keyword");
+                Put(t.Text, argv[i], L"a parse string");
+            } else {
+                Put(t.Text, value(i, 1), L"a parse string");
+            }
+            p.Templates.Append(t);
+        } else if (a == L"--zero") {
+            Put(p.Zero, value(i, 1), L"the reset set");
+        } else if (a == L"--set") {
+            const std::wstring s = value(i, 1);
+            if (s.size() < 2 || s[1] != L'=')
+                throw UsageError{ L"--set needs LETTER=VALUE, not " + Quoted(s) };
+            if (s.size() - 2 > 47)
+                throw UsageError{ L"a variable's value is longer than 47 characters" };
+            o.sets.emplace_back(s[0], s.substr(2));
+        } else if (a == L"--display") {
+            const std::wstring d = value(i, 1);
+            if (d.size() > 259)
+                throw UsageError{ L"a display string longer than 259 characters" };
+            o.displays.push_back(d);
+        } else if (a == L"--caption") {
+            Put(p.Capt, value(i, 1), L"the caption");
+        } else if (a == L"--number") {
+            p.Index = Number(value(i, 1), L"--number");
+        } else if (a == L"--keyword") {
+            Put(p.Fltr, value(i, 1), L"the keyword");
+        } else if (a == L"--sender") {
+            Put(p.Sender, value(i, 1), L"the sender");
+        } else if (a == L"--time") {
+            p.Time = ParseTime(value(i, 1));
+            o.haveTime = true;
+        } else if (a == L"--position") {
+            p.SMS_N = Number(value(i, 1), L"--position");
+        } else if (a == L"--sms" || a == L"--sms-file") {
+            if (o.haveSms)
+                throw UsageError{ L"give the SMS once" };
+            const std::wstring v = value(i, 1);
+            o.sms = a == L"--sms" ? v : ReadUtf8File(v);
+            o.haveSms = true;
+        } else {
+            throw UsageError{ L"unknown argument " + Quoted(a) };
+        }
+    }
+    if (!o.haveSms)
+        throw UsageError{ L"no SMS: give --sms or --sms-file" };
+    if (p.Templates.GetCount() == 0 && o.displays.empty())
+        throw UsageError{ L"nothing to do: give a --template, --parse or --display" };
+}
+
+// A private stand-in for HKEY_CURRENT_USER for the length of the run: the engine saves
+// and reloads the variables of profile SMS<n>, and must not meet the user's own.
+class ScratchRegistry {
+public:
+    ScratchRegistry()
+    {
+        m_path = std::wstring(kScratchParent) + L"\\" + std::to_wstring(GetCurrentProcessId());
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
+                            nullptr) != ERROR_SUCCESS)
+            throw RunError{ L"cannot create the scratch registry key" };
+        if (RegOverridePredefKey(HKEY_CURRENT_USER, m_key) != ERROR_SUCCESS)
+            throw RunError{ L"cannot redirect the registry to the scratch key" };
+        m_overridden = true;
+        // Make sure writes really land in the scratch key before the engine writes any.
+        HKEY probe;
+        const wchar_t probeName[] = L"WorkbenchProbe";
+        bool redirected = false;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, probeName, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &probe,
+                            nullptr) == ERROR_SUCCESS) {
+            RegCloseKey(probe);
+            if (RegOpenKeyExW(m_key, probeName, 0, KEY_READ, &probe) == ERROR_SUCCESS) {
+                RegCloseKey(probe);
+                redirected = true;
+            }
+            RegDeleteKeyW(HKEY_CURRENT_USER, probeName);
+        }
+        if (!redirected)
+            throw RunError{ L"the registry could not be redirected to the scratch key" };
+    }
+    ~ScratchRegistry()
+    {
+        if (m_overridden)
+            RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        if (m_key)
+            RegCloseKey(m_key);
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, kScratchParent);  // only when no other run uses it
+    }
+    ScratchRegistry(const ScratchRegistry&) = delete;
+    ScratchRegistry& operator=(const ScratchRegistry&) = delete;
+
+private:
+    std::wstring m_path;
+    HKEY m_key = nullptr;
+    bool m_overridden = false;
+};
+
+CVariable* FindVariable(CProfile& p, wchar_t letter)
+{
+    for (int i = 0; i < p.Variables.GetCount(); ++i)
+        if (p.Variables[i].Ch[0] == letter)
+            return &p.Variables[i];
+    return nullptr;
+}
+
+void Run(CProfile& p, const Options& o)
+{
+    std::wstring sms = o.sms;
+    if (sms.size() > 259) {
+        Out(L"note: the SMS is cut to its first 259 characters, as the profile holds it\n");
+        sms.resize(259);
+    }
+    wcscpy(p.SMS, sms.c_str());
+    if (!o.haveTime)
+        GetSystemTimeAsFileTime(&p.Time);
+
+    ScratchRegistry scratch;
+    // The variables as the configuration program derives them from the parse strings.
+    p.RebuildVariables();
+    for (const auto& s : o.sets) {
+        CVariable* v = FindVariable(p, s.first);
+        if (!v)
+            throw UsageError{ L"--set: no variable " + std::wstring(1, s.first) + L" in the parse strings" };
+        wcscpy(v->WV, s.second.c_str());
+    }
+    p.SaveVariables();
+
+    const size_t smsLength = BoundedLength(p.SMS, _countof(p.SMS));
+    for (int t = 0; t < p.Templates.GetCount(); ++t) {
+        const CParseTemplate& tpl = p.Templates[t];
+        const bool applied =
+            smsLength && ContainsKeyword(p.SMS, smsLength, tpl.Numb, BoundedLength(tpl.Numb, _countof(tpl.Numb)));
+        Out(L"template " + std::to_wstring(t + 1) + L" " + Quoted(Field(tpl.Capt)) + L", keyword " +
+            Quoted(Field(tpl.Numb)) + L": " + (applied ? L"applied" : L"not applied") + L"\n");
+        ParseFieldList fields;
+        SplitParseString(tpl.Text, BoundedLength(tpl.Text, _countof(tpl.Text)), fields);
+        if (fields.count == 0)
+            Out(L"  no fields\n");
+        for (int i = 0; i < fields.count; ++i) {
+            const ParseField& f = fields.fields[i];
+            const CVariable* v = FindVariable(p, f.letter);
+            Out(L"  field %" + std::wstring(1, f.letter) + std::wstring(1, f.type) + L" after " +
+                Quoted(f.literal) + (v && v->Ch[1] == f.type ? L"" : L" (no variable of this type: value dropped)") +
+                L"\n");
+        }
+    }
+
+    p.ParseMessage();
+
+    if (p.Variables.GetCount() == 0)
+        Out(L"no variables\n");
+    for (int i = 0; i < p.Variables.GetCount(); ++i) {
+        const CVariable& v = p.Variables[i];
+        Out(L"variable " + std::wstring(1, v.Ch[0]) + L" " + std::wstring(1, v.Ch[1]) + L" " + Quoted(Field(v.WV)) +
+            L"\n");
+    }
+    Out(L"Tmpl " + Quoted(Field(p.Tmpl)) + L"\n");
+    for (const std::wstring& d : o.displays) {
+        WCHAR out[260];
+        const float value = p.FormatDisplayString(d.c_str(), out);
+        Out(L"display " + Quoted(d) + L" -> " + Quoted(out) + L" value " + FloatText(value) + L"\n");
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv)
+        return 1;
+    // The parse engine's debug lines would go to a file in the current folder.
+    g_Settings.Dbg = 0;
+    int rc = 0;
+    try {
+        if (argc == 2 && (std::wstring(argv[1]) == L"--help" || std::wstring(argv[1]) == L"-h")) {
+            Out(kUsage);
+        } else {
+            CProfile p;
+            p.Index = 0;
+            p.SMS_N = 0;
+            Options o;
+            ParseArguments(argc, argv, p, o);
+            Run(p, o);
+        }
+    } catch (const UsageError& e) {
+        Write(STD_ERROR_HANDLE, L"saldovik parse: " + e.message + L"\n" + kUsage);
+        rc = 2;
+    } catch (const RunError& e) {
+        Write(STD_ERROR_HANDLE, L"saldovik parse: " + e.message + L"\n");
+        rc = 1;
+    }
+    LocalFree(argv);
+    return rc;
+}
