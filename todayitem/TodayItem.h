@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include "Lifecycle.h"
 #include "Profile.h"
 #include "Request.h"
 #include "todaycmn.h"
@@ -9,16 +10,10 @@
 // The window class and the window title.
 #define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"
 
-// The profile the item shows; defined with the library's other process-wide objects.
-extern CProfile g_Profile;
-
 extern HWND g_hwndItem;
 extern HBITMAP g_hbmBadges;       // the send-state badge strip
 extern bool g_bSelected;          // the item holds the Today screen's selection
-extern DWORD g_tHistoryShown;     // LocalTimeSeconds when the user left the newest SMS; 0 = timer off
 extern int g_nAutoHeight;         // height the last paint needed
-extern LPCWSTR g_pszNo;
-extern LPCWSTR g_pszYes;
 
 // Interaction state.
 extern int g_nHitItem;            // 1-based display item under the last button-down, 0 = none
@@ -30,13 +25,9 @@ enum SendState { SEND_NONE = 0, SEND_SENDING = 1, SEND_SENT = 2, SEND_FAILED = 3
 extern volatile LONG g_nSendState;
 extern HANDLE volatile g_hSendThread;
 
-// Local wall-clock seconds since 1970, truncated to 32 bits; only differences are used.
-DWORD LocalTimeSeconds();
-
 // Lifecycle (TodayWindow.cpp).
 bool RegisterTodayItemClass();
 void UnregisterTodayItemClass();
-void ReloadSettings();
 extern "C" HWND InitializeCustomItem(TODAYLISTITEM* ptli, HWND hwndParent);
 LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL OnQueryRefreshCache(TODAYLISTITEM* item);

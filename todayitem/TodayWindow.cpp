@@ -14,10 +14,7 @@
 HWND g_hwndItem = nullptr;
 HBITMAP g_hbmBadges = nullptr;
 bool g_bSelected = false;
-DWORD g_tHistoryShown = 0;
 int g_nAutoHeight = 20;
-LPCWSTR g_pszNo = L"";
-LPCWSTR g_pszYes = L"";
 
 namespace {
 
@@ -37,16 +34,6 @@ void ShowNewest()
 
 }  // namespace
 
-DWORD LocalTimeSeconds()
-{
-    SYSTEMTIME local;
-    GetLocalTime(&local);
-    FILETIME ft;
-    SystemTimeToFileTime(&local, &ft);
-    const ULONGLONG units = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return static_cast<DWORD>(units / 10000000ULL - 11644473600ULL);
-}
-
 bool RegisterTodayItemClass()
 {
     WNDCLASSW wc = {};
@@ -61,20 +48,6 @@ bool RegisterTodayItemClass()
 void UnregisterTodayItemClass()
 {
     UnregisterClassW(TODAY_ITEM_CLASS, g_hInstance);
-}
-
-void ReloadSettings()
-{
-    g_Settings.Load();
-    g_Settings.LoadRequests();
-    g_Profile.Load(g_Settings.Group);
-    g_Profile.ReadMessage();
-    SelectResourceModule();
-    g_pszNo = LoadStr(IDS_NO);
-    g_pszYes = LoadStr(IDS_YES);
-    // A profile left showing an older SMS returns to the newest after the time-out.
-    if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
-        g_tHistoryShown = LocalTimeSeconds();
 }
 
 extern "C" HWND InitializeCustomItem(TODAYLISTITEM*, HWND hwndParent)

@@ -51,6 +51,11 @@ HBITMAP BitmapFromDecoder(IWICImagingFactory* factory, IWICBitmapDecoder* decode
         DeleteObject(bitmap);
         return nullptr;
     }
+    // WIC fills the unused fourth byte with 255; GDI compares whole pixels (colour keys),
+    // so it must be 0 as in any other 32-bit BI_RGB bitmap.
+    DWORD* pixel = static_cast<DWORD*>(bits);
+    for (UINT i = 0; i < width * height; ++i)
+        pixel[i] &= 0x00FFFFFF;
     GdiFlush();
     return bitmap;
 }

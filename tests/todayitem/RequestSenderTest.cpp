@@ -84,19 +84,22 @@ TEST_F(RequestSender, NoNetworkFailsAndLogsInDebugMode)
 // Runs the window's messages until the sender thread has ended, noting each badge state.
 std::vector<LONG> BadgeStates()
 {
-    std::vector<LONG> seen = { g_nSendState };
+    std::vector<LONG> seen;
+    LONG last = -1;
     const DWORD start = GetTickCount();
-    while (g_hSendThread && GetTickCount() - start < 10000) {
+    for (;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);
-        if (seen.back() != g_nSendState)
-            seen.push_back(g_nSendState);
+        const bool running = g_hSendThread != nullptr;
+        const LONG now = g_nSendState;
+        if (now != last && !(seen.empty() && now == SEND_NONE))
+            seen.push_back(now);
+        last = now;
+        if (!running || GetTickCount() - start > 10000)
+            return seen;
         Sleep(5);
     }
-    if (seen.back() != g_nSendState)
-        seen.push_back(g_nSendState);
-    return seen;
 }
 
 TEST_F(RequestSender, BadgeGoesSendingFailedNoneWithoutProvider)

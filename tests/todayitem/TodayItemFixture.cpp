@@ -43,9 +43,19 @@ void TodayItemTest::SetUp()
     shell = CreateWindowW(L"TodayItemTestShell", L"", WS_POPUP, 0, 0, 240, 320, nullptr, nullptr, g_hInstance, nullptr);
     shellReady = CreateEventW(nullptr, TRUE, TRUE, SHELL_API_READY_EVENT);
 
-    // Fresh state for every test, as after loading the library.
-    g_Settings.Load();
-    g_Settings.LoadRequests();
+    // Fresh state for every test, as after loading the library into an empty registry.
+    wcscpy(g_Settings.SMSC, L"");
+    g_Settings.HEIGHT = -1;
+    g_Settings.Group = -1;
+    g_Settings.Groups = -1;
+    g_Settings.Tap = 0;
+    g_Settings.HistRing = 0;
+    g_Settings.HistSave = 10;
+    g_Settings.HistShow = 10;
+    g_Settings.HistTOut = 10;
+    g_Settings.Dbg = 0;
+    g_Settings.Requests.Empty();
+    g_Profile.Index = 0;
     g_bSelected = false;
     g_bUnpinned = false;
     g_nHitItem = 0;

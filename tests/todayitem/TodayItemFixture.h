@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "RuleClient.h"
 #include "Settings.h"
+#include "mailrule.h"
 #include "TestSupport.h"
 #include "TodayItem.h"
 
@@ -25,6 +27,9 @@ protected:
     static void Pump();
 
     RegistrySnapshot settingsKey{ HKEY_CURRENT_USER, SETTINGS_ROOT_KEY };
+    // The window registers the rule client while it exists.
+    RegistrySnapshot classKey{ HKEY_CLASSES_ROOT, RULE_CLIENT_CLASS_KEY };
+    RegistrySnapshot rulesKey{ HKEY_LOCAL_MACHINE, SMS_RULES_KEY };
     HWND shell = nullptr;
     HANDLE shellReady = nullptr;
     TODAYLISTITEM listItem = {};

@@ -1,0 +1,34 @@
+#include "filecounter.h"
+
+BOOL NextFileCounter(LPCWSTR path, ULONGLONG* value)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    // Another process may hold the file for a moment between its open and its lock.
+    for (int attempt = 0; attempt < 200 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            Sleep(5);
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    // A process that dies holding the lock loses it with its handle.
+    OVERLAPPED ov = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, sizeof(ULONGLONG), 0, &ov)) {
+        CloseHandle(file);
+        return FALSE;
+    }
+    ULONGLONG current = 0;
+    DWORD got = 0;
+    if (!ReadFile(file, &current, sizeof(current), &got, nullptr) || got != sizeof(current))
+        current = 0;
+    ++current;
+    DWORD put = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    BOOL ok = WriteFile(file, &current, sizeof(current), &put, nullptr) && put == sizeof(current);
+    UnlockFileEx(file, 0, sizeof(ULONGLONG), 0, &ov);
+    CloseHandle(file);
+    if (ok)
+        *value = current;
+    return ok;
+}

@@ -1,0 +1,228 @@
+#include "RuleClient.h"
+
+#include "LogWriter.h"
+#include "Profile.h"
+#include "Settings.h"
+#include "kfuncs.h"
+#include "nled.h"
+
+#include <mapix.h>
+#include <mapiutil.h>
+#include <mmsystem.h>
+
+#include <cwchar>
+
+HANDLE volatile g_hVibrateThread = nullptr;
+
+namespace {
+
+// A property value as text; a property the store answers with an error is empty.
+LPCWSTR TextOf(const SPropValue* value)
+{
+    if (value && PROP_TYPE(value->ulPropTag) == PT_UNICODE && value->Value.lpszW)
+        return value->Value.lpszW;
+    return L"";
+}
+
+HRESULT ReadText(IMessage* message, ULONG tag, LPSPropValue* value)
+{
+    SizedSPropTagArray(1, tags) = { 1, { tag } };
+    ULONG count = 0;
+    *value = nullptr;
+    HRESULT hr = message->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), MAPI_UNICODE, &count, value);
+    if (FAILED(hr) || count != 1 || !*value) {
+        MAPIFreeBuffer(*value);
+        *value = nullptr;
+        return FAILED(hr) ? hr : MAPI_E_CALL_FAILED;
+    }
+    return S_OK;
+}
+
+void SetLed(UINT led, INT offOnBlink)
+{
+    NLED_SETTINGS_INFO info = {};
+    info.LedNum = led;
+    info.OffOnBlink = offOnBlink;
+    NLedSetDevice(NLED_SETTINGS_INFO_ID, &info);
+}
+
+// Moves the message into the profile's folder under the destination folder. True when
+// it was moved.
+bool FileMessage(IMsgStore* store, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDest, LPENTRYID lpDest,
+                 const CProfile& profile, int histSave)
+{
+    ULONG type = 0;
+    IUnknown* unknown = nullptr;
+    if (FAILED(store->OpenEntry(cbDest, lpDest, nullptr, 0, &type, &unknown)) || !unknown)
+        return false;
+    IMAPIFolder* dest = nullptr;
+    HRESULT hr = unknown->QueryInterface(IID_IMAPIFolder, reinterpret_cast<void**>(&dest));
+    unknown->Release();
+    if (FAILED(hr) || !dest)
+        return false;
+    bool moved = false;
+    IMAPIFolder* folder = nullptr;
+    if (profile.Capt[0]
+        && SUCCEEDED(dest->CreateFolder(0, const_cast<LPWSTR>(profile.Capt), nullptr, nullptr,
+                                        MAPI_UNICODE | OPEN_IF_EXISTS, &folder))
+        && folder) {
+        if (histSave > 0)
+            TrimFolder(folder, histSave);
+        SBinary bin = { cbMsg, reinterpret_cast<LPBYTE>(lpMsg) };
+        ENTRYLIST list = { 1, &bin };
+        moved = SUCCEEDED(dest->CopyMessages(&list, nullptr, folder, 0, nullptr, MESSAGE_MOVE));
+        folder->Release();
+    }
+    dest->Release();
+    return moved;
+}
+
+void StartVibration(int seconds)
+{
+    if (seconds <= 0 || g_hVibrateThread)
+        return;
+    // Created suspended and published before it runs: a short vibration could otherwise
+    // end, and clear the handle, before the handle is stored, leaving a stale handle that
+    // would block every later vibration.
+    HANDLE thread = CreateThread(nullptr, 0, VibrateThread, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(seconds)),
+                                 CREATE_SUSPENDED, nullptr);
+    if (!thread)
+        return;
+    g_hVibrateThread = thread;
+    ResumeThread(thread);
+}
+
+}  // namespace
+
+void TrimFolder(IMAPIFolder* folder, int histSave)
+{
+    IMAPITable* table = nullptr;
+    if (FAILED(folder->GetContentsTable(0, &table)) || !table)
+        return;
+    SizedSSortOrderSet(1, oldestFirst) = { 1, 0, 0, { { PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_ASCEND } } };
+    table->SortTable(reinterpret_cast<LPSSortOrderSet>(&oldestFirst), 0);
+    ULONG count = 0;
+    if (FAILED(table->GetRowCount(0, &count)))
+        count = 0;
+    SizedSPropTagArray(1, columns) = { 1, { PR_ENTRYID } };
+    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+    // One more than the excess goes, to leave room for the message about to move in.
+    LONG excess = static_cast<LONG>(count) - histSave + 1;
+    for (LONG i = 0; i < excess; ++i) {
+        LPSRowSet rows = nullptr;
+        if (FAILED(table->QueryRows(1, 0, &rows)) || !rows || rows->cRows == 0) {
+            FreeProws(rows);
+            break;
+        }
+        const SPropValue& id = rows->aRow[0].lpProps[0];
+        if (rows->aRow[0].cValues >= 1 && PROP_TYPE(id.ulPropTag) == PT_BINARY) {
+            SBinary bin = id.Value.bin;
+            ENTRYLIST list = { 1, &bin };
+            folder->DeleteMessages(&list, 0, nullptr, 0);
+        }
+        FreeProws(rows);
+    }
+    table->Release();
+}
+
+DWORD WINAPI VibrateThread(LPVOID seconds)
+{
+    // The thread holds the library while it runs and lets go of it as its very last
+    // step, so an unload can never pull its code away under it.
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&VibrateThread), &self);
+    const INT_PTR n = reinterpret_cast<INT_PTR>(seconds);
+    for (INT_PTR i = 0; i < n; ++i) {
+        SetLed(1, 1);
+        Sleep(600);
+        SetLed(1, 0);
+        Sleep(400);
+    }
+    HANDLE own = InterlockedExchangePointer(const_cast<PVOID*>(reinterpret_cast<PVOID volatile*>(&g_hVibrateThread)),
+                                            nullptr);
+    if (own)
+        CloseHandle(own);
+    if (self && self != GetModuleHandleW(nullptr))
+        FreeLibraryAndExitThread(self, 0);
+    return 0;
+}
+
+STDMETHODIMP CRuleClient::Initialize(IMsgStore*, MRCACCESS* pmaDesired)
+{
+    if (pmaDesired)
+        *pmaDesired = MRC_ACCESS_WRITE;
+    return S_OK;
+}
+
+STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDestFolder,
+                                         LPENTRYID lpDestFolder, ULONG* pulEventType, MRCHANDLED* pHandled)
+{
+    if (pHandled)
+        *pHandled = MRC_NOT_HANDLED;
+    if (!pMsgStore)
+        return S_OK;
+
+    ULONG type = 0;
+    IUnknown* unknown = nullptr;
+    if (FAILED(pMsgStore->OpenEntry(cbMsg, lpMsg, nullptr, 0, &type, &unknown)) || !unknown)
+        return S_OK;
+    IMessage* message = nullptr;
+    HRESULT hr = unknown->QueryInterface(IID_IMessage, reinterpret_cast<void**>(&message));
+    unknown->Release();
+    if (FAILED(hr) || !message)
+        return S_OK;
+
+    LPSPropValue subject = nullptr, sender = nullptr;
+    if (FAILED(ReadText(message, PR_SUBJECT_W, &subject))) {
+        message->Release();
+        return S_OK;
+    }
+    if (FAILED(ReadText(message, PR_SENDER_EMAIL_ADDRESS_W, &sender))) {
+        MAPIFreeBuffer(subject);
+        message->Release();
+        return S_OK;
+    }
+    LPCWSTR text = TextOf(subject);
+    LPCWSTR from = TextOf(sender);
+
+    {
+        CSettings settings;  // Groups and HistSave as stored now
+        CProfile profile;
+        int match = -1;
+        for (int n = 0; n < settings.Groups; ++n) {
+            // A profile whose key is missing is skipped: its fields would still be those
+            // of the profile loaded before.
+            if (!profile.Load(n))
+                continue;
+            if (g_Settings.Dbg) {
+                WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
+                WriteLogLine(profile.Fltr, DEBUG_LOG_FILE, TRUE);
+            }
+            if ((profile.Fltr[0] && wcsstr(text, profile.Fltr))
+                || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0)) {
+                match = n;
+                break;
+            }
+        }
+
+        if (match >= 0) {
+            if (FileMessage(pMsgStore, cbMsg, lpMsg, cbDestFolder, lpDestFolder, profile, settings.HistSave)) {
+                if (pulEventType)
+                    *pulEventType = fnevObjectMoved;
+                if (pHandled)
+                    *pHandled = MRC_HANDLED_DONTCONTINUE;
+            }
+            SetEventData(settings.m_hNewMsgEvent, static_cast<DWORD>(match));
+            EventModify(settings.m_hNewMsgEvent, EVENT_SET);
+
+            if (g_Settings.WAV[0])
+                PlaySoundW(g_Settings.WAV, nullptr, SND_FILENAME | SND_ASYNC);
+            StartVibration(g_Settings.Vibro);
+        }
+    }
+
+    MAPIFreeBuffer(subject);
+    MAPIFreeBuffer(sender);
+    message->Release();
+    return S_OK;
+}

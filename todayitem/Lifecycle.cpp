@@ -1,0 +1,51 @@
+#include "Lifecycle.h"
+
+#include "LogWriter.h"
+#include "SaldovikDll.h"
+#include "Strings.h"
+#include "TodayItem.h"
+
+DWORD g_tHistoryShown = 0;
+LPCWSTR g_pszNo = L"";
+LPCWSTR g_pszYes = L"";
+
+DWORD LocalTimeSeconds()
+{
+    SYSTEMTIME st;
+    FILETIME ft;
+    GetLocalTime(&st);
+    SystemTimeToFileTime(&st, &ft);
+    ULONGLONG t = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<DWORD>(t / 10000000ULL - 11644473600ULL);
+}
+
+void ReloadSettings()
+{
+    g_Settings.Load();
+    g_Settings.LoadRequests();
+    // A negative Group keeps the profile's current number (0 after start).
+    g_Profile.Load(g_Settings.Group);
+    g_Profile.ReadMessage();
+    SelectResourceModule();
+    g_pszNo = LoadStr(IDS_NO);
+    g_pszYes = LoadStr(IDS_YES);
+    // A profile left on an older message returns to the newest after the time-out.
+    if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
+        g_tHistoryShown = LocalTimeSeconds();
+}
+
+void OnLibraryAttach(HINSTANCE instance)
+{
+    if (g_Settings.Dbg)
+        WriteLogLine(L"DLL_ATTACH", DEBUG_LOG_FILE, TRUE);
+    g_hInstance = instance;
+    ReloadSettings();
+    RegisterTodayItemClass();
+}
+
+void OnLibraryDetach()
+{
+    if (g_Settings.Dbg)
+        WriteLogLine(L"DLL_DETACH", DEBUG_LOG_FILE, TRUE);
+    UnregisterTodayItemClass();
+}
