@@ -1,49 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Canvas.h"
 #include "Image.h"
 #include "Screen.h"
 #include "TestSupport.h"
 
 namespace {
-
-// A 32-bit top-down DIB section in a memory DC, whose pixels the test reads directly.
-class Canvas {
-public:
-    Canvas(int w, int h, COLORREF fill) : m_w(w)
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(nullptr);
-        m_bmp = CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = SelectObject(m_dc, m_bmp);
-        for (int i = 0; i < w * h; ++i)
-            m_bits[i] = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
-    }
-    ~Canvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bmp);
-        DeleteDC(m_dc);
-    }
-    HDC dc() const { return m_dc; }
-    COLORREF at(int x, int y) const
-    {
-        GdiFlush();
-        DWORD p = m_bits[y * m_w + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-private:
-    int m_w;
-    HDC m_dc;
-    HBITMAP m_bmp;
-    HGDIOBJ m_old;
-    DWORD* m_bits = nullptr;
-};
 
 // What a 5-bit channel value becomes when GDI copies a 16-bit pixel back to 32 bits.
 BYTE Expand5(unsigned v)

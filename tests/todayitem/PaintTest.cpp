@@ -1,51 +1,15 @@
 #include "TodayItemFixture.h"
 
+#include "Canvas.h"
 #include "Screen.h"
+
+#include <algorithm>
 
 namespace {
 
-// A 32-bit memory surface the size of the item window, read pixel by pixel.
-class Surface {
-public:
-    Surface()
-    {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-        bmi.bmiHeader.biWidth = kW;
-        bmi.bmiHeader.biHeight = -kH;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        dc = CreateCompatibleDC(nullptr);
-        bmp = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-        old = SelectObject(dc, bmp);
-    }
-    ~Surface()
-    {
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        const DWORD p = bits[y * kW + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    int Count(COLORREF c, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += At(x, y) == c;
-        return n;
-    }
-    static const int kW = 240, kH = 60;
-    HDC dc;
-
-private:
-    HBITMAP bmp;
-    HGDIOBJ old;
-    DWORD* bits = nullptr;
+// A canvas the size of the item window.
+struct Surface : Canvas {
+    Surface() : Canvas(240, 60, RGB(255, 255, 255)) {}
 };
 
 CDisplayItem Item(const wchar_t* capt, int x, int y)
@@ -74,13 +38,13 @@ using Painting = TodayItemTest;
 TEST_F(Painting, WatermarkBehindTheItemOrHighlightWhenSelected)
 {
     Surface s;
-    PaintTodayItem(s.dc);
-    EXPECT_EQ(s.At(200, 50), TEST_WATERMARK);
+    PaintTodayItem(s.dc());
+    EXPECT_EQ(s.at(200, 50), TEST_WATERMARK);
 
     SendMessageW(g_hwndItem, WM_TODAYCUSTOM_RECEIVEDSELECTION, 0, 0);
-    PaintTodayItem(s.dc);
-    EXPECT_EQ(s.At(200, 50), TEST_HIGHLIGHT);
-    EXPECT_EQ(s.Count(TEST_WATERMARK), 0) << "no watermark under the highlight";
+    PaintTodayItem(s.dc());
+    EXPECT_EQ(s.at(200, 50), TEST_HIGHLIGHT);
+    EXPECT_EQ(s.count(TEST_WATERMARK), 0) << "no watermark under the highlight";
     SendMessageW(g_hwndItem, WM_TODAYCUSTOM_LOSTSELECTION, 0, 0);
     EXPECT_FALSE(g_bSelected);
 }
@@ -105,9 +69,9 @@ TEST_F(Painting, ValueBelowTheCriticalValueTurnsTheCriticalColour)
         d.CrV = c.critical;
         g_Profile.DisplayItems.Append(d);
         Surface s;
-        PaintTodayItem(s.dc);
-        EXPECT_EQ(s.Count(RGB(255, 0, 0)) > 0, c.red) << c.balance;
-        EXPECT_EQ(s.Count(RGB(0, 255, 0)) > 0, !c.red) << c.balance;
+        PaintTodayItem(s.dc());
+        EXPECT_EQ(s.count(RGB(255, 0, 0)) > 0, c.red) << c.balance;
+        EXPECT_EQ(s.count(RGB(0, 255, 0)) > 0, !c.red) << c.balance;
     }
 }
 
@@ -117,9 +81,9 @@ TEST_F(Painting, ThemeColourWhenAsked)
     d.ThClr = 1;
     g_Profile.DisplayItems.Append(d);
     Surface s;
-    PaintTodayItem(s.dc);
-    EXPECT_GT(s.Count(TEST_TEXT), 0);
-    EXPECT_EQ(s.Count(RGB(0, 255, 0)), 0);
+    PaintTodayItem(s.dc());
+    EXPECT_GT(s.count(TEST_TEXT), 0);
+    EXPECT_EQ(s.count(RGB(0, 255, 0)), 0);
 }
 
 TEST_F(Painting, MeasuresItemsAndRaisesTheAutomaticHeight)
@@ -129,14 +93,14 @@ TEST_F(Painting, MeasuresItemsAndRaisesTheAutomaticHeight)
     italic.Fnt.bItalic = 1;
     g_Profile.DisplayItems.Append(italic);
     Surface s;
-    PaintTodayItem(s.dc);
+    PaintTodayItem(s.dc());
     EXPECT_EQ(g_Profile.DisplayItems[0].Width, 50);
     EXPECT_EQ(g_Profile.DisplayItems[0].Height, 13);
     EXPECT_EQ(g_Profile.DisplayItems[1].Width, 55) << "italic is 5 wider";
     EXPECT_EQ(g_nAutoHeight, 43) << "30 + 13";
 
     g_bHiRes = true;
-    PaintTodayItem(s.dc);
+    PaintTodayItem(s.dc());
     EXPECT_EQ(g_Profile.DisplayItems[0].Width, 100);
     g_bHiRes = false;
 }
@@ -146,21 +110,66 @@ TEST_F(Painting, BadgeFrameOverTheIcon)
     ASSERT_NE(g_hbmBadges, nullptr) << "the strip is loaded when the window is created";
     Surface s;
     g_nSendState = SEND_SENT;
-    PaintTodayItem(s.dc);
+    PaintTodayItem(s.dc());
     g_nSendState = SEND_NONE;
     const COLORREF green = RGB(0, 160, 0);
-    EXPECT_GT(s.Count(green, 8, 8, 18, 18), 20) << "the sent frame at (8, 8)";
-    EXPECT_EQ(s.Count(green) , s.Count(green, 8, 8, 18, 18)) << "nothing of it elsewhere";
-    EXPECT_EQ(s.At(8, 8), TEST_WATERMARK) << "the key colour is left out";
+    EXPECT_GT(s.count(green, 8, 8, 18, 18), 20) << "the sent frame at (8, 8)";
+    EXPECT_EQ(s.count(green), s.count(green, 8, 8, 18, 18)) << "nothing of it elsewhere";
+    EXPECT_EQ(s.at(8, 8), TEST_WATERMARK) << "the key colour is left out";
 }
 
 TEST_F(Painting, WithoutDisplayItemsTheMessageTextIsShown)
 {
     wcscpy(g_Profile.SMS, L"Баланс 10 руб");
     Surface s;
-    PaintTodayItem(s.dc);
-    EXPECT_GT(s.Count(TEST_TEXT, 28, 0, 240, 60), 0);
-    EXPECT_EQ(s.Count(TEST_TEXT, 0, 0, 28, 60), 0) << "right of the icon";
+    PaintTodayItem(s.dc());
+    EXPECT_GT(s.count(TEST_TEXT, 28, 0, 240, 60), 0);
+    EXPECT_EQ(s.count(TEST_TEXT, 0, 0, 28, 60), 0) << "right of the icon";
+}
+
+}  // namespace
+
+namespace {
+
+// The highest GDI handle slot that 3,000 new objects occupy. Slots of deleted objects are
+// reused, so the figure stays the same between two probes unless objects were kept alive
+// meanwhile.
+unsigned HighestFreeSlots()
+{
+    static HBRUSH probe[3000];
+    unsigned highest = 0;
+    for (HBRUSH& b : probe) {
+        b = CreateSolidBrush(RGB(1, 1, 1));
+        highest = std::max(highest, static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(b) & 0xFFFF));
+    }
+    for (HBRUSH b : probe)
+        DeleteObject(b);
+    return highest;
+}
+
+TEST_F(Painting, NoGdiObjectOutlivesAPaint)
+{
+    for (int i = 0; i < 10; ++i) {
+        g_Profile.DisplayItems.Append(Item(L"%C %r руб", 30, 2 + 5 * i));
+        g_Profile.DisplayItems[i].Fnt.bItalic = i % 2;
+    }
+    SetVariable(L'r', L'm', L"12.5");
+    Surface s;
+    g_nSendState = SEND_SENDING;
+    PaintTodayItem(s.dc());
+    const unsigned before = HighestFreeSlots();
+    for (int i = 0; i < 1000; ++i)
+        PaintTodayItem(s.dc());
+    g_nSendState = SEND_NONE;
+    EXPECT_EQ(HighestFreeSlots(), before);
+
+    // The probe does notice objects that stay alive.
+    HBRUSH kept[200];
+    for (HBRUSH& b : kept)
+        b = CreateSolidBrush(RGB(2, 2, 2));
+    EXPECT_GT(HighestFreeSlots(), before);
+    for (HBRUSH b : kept)
+        DeleteObject(b);
 }
 
 }  // namespace
