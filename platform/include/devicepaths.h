@@ -4,4 +4,4 @@
 
 // Outgoing SMS handed to the device's SMS network: one file per message, written under a
 // temporary name and renamed in whole. The folder exists while a network is attached.
-#define DEVICE_SMS_OUTBOX L"C:\\Device\\Network\\Outbox"
+#define DEVICE_SMS_OUTBOX L"C:\\Handheld\\Network\\Outbox"

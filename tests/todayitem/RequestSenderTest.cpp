@@ -14,8 +14,8 @@ class Outbox {
 public:
     Outbox()
     {
-        CreateDirectoryW(L"C:\\Device", nullptr);
-        CreateDirectoryW(L"C:\\Device\\Network", nullptr);
+        CreateDirectoryW(L"C:\\Handheld", nullptr);
+        CreateDirectoryW(L"C:\\Handheld\\Network", nullptr);
         CreateDirectoryW(DEVICE_SMS_OUTBOX, nullptr);
     }
     ~Outbox()
@@ -23,8 +23,8 @@ public:
         for (const std::wstring& f : Files())
             DeleteFileW(f.c_str());
         RemoveDirectoryW(DEVICE_SMS_OUTBOX);
-        RemoveDirectoryW(L"C:\\Device\\Network");
-        RemoveDirectoryW(L"C:\\Device");
+        RemoveDirectoryW(L"C:\\Handheld\\Network");
+        RemoveDirectoryW(L"C:\\Handheld");  // only when nothing else of the device is there
     }
     static std::vector<std::wstring> Files()
     {

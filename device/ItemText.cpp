@@ -1,0 +1,55 @@
+// Prints, in UTF-8, the lines the Today item shows for a profile: each display item's
+// expanded display string (the SMS text for an empty one), or the SMS text when the
+// profile has none. The profile is read as the item reads it: its stored history
+// position in its message folder.
+//
+//   ItemText.exe [N]    profile N; without N the chosen group (0 when none is chosen)
+#include "Profile.h"
+#include "Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+CSettings g_Settings;
+
+namespace {
+
+void PrintLine(const WCHAR* text)
+{
+    std::wstring line(text);
+    line += L"\n";
+    const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string bytes(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &bytes[0], n, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int n = argc > 1 ? _wtoi(argv[1]) : (g_Settings.Group >= 0 ? g_Settings.Group : 0);
+    CProfile profile;
+    if (!profile.Load(n)) {
+        fprintf(stderr, "ItemText: no profile %d\n", n);
+        return 1;
+    }
+    profile.ReadMessage();
+    if (profile.DisplayItems.GetCount() == 0) {
+        PrintLine(profile.SMS);
+        return 0;
+    }
+    for (int i = 0; i < profile.DisplayItems.GetCount(); ++i) {
+        WCHAR line[260];
+        if (profile.DisplayItems[i].Capt[0])
+            profile.FormatDisplayString(profile.DisplayItems[i].Capt, line);
+        else
+            lstrcpynW(line, profile.SMS, 260);
+        PrintLine(line);
+    }
+    return 0;
+}
