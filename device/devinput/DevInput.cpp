@@ -87,19 +87,24 @@ int Key(const wchar_t* name)
     return 2;
 }
 
-// The deepest open popup menu: a submenu opens over its parent.
-HWND OpenPopupMenu()
+// The deepest open popup menu (a submenu opens over its parent), and how many are open.
+HWND OpenPopupMenu(int& open)
 {
     HWND found = nullptr;
-    for (HWND menu = nullptr; (menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr;)
-        if (IsWindowVisible(menu))
+    open = 0;
+    for (HWND menu = nullptr; (menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr;) {
+        if (IsWindowVisible(menu)) {
             found = menu;
+            ++open;
+        }
+    }
     return found;
 }
 
 int Menu(int entry)
 {
-    HWND menu = OpenPopupMenu();
+    int open = 0;
+    HWND menu = OpenPopupMenu(open);
     if (!menu) {
         Fail(L"no popup menu is open");
         return 1;
@@ -108,10 +113,11 @@ int Menu(int entry)
         SendKey(VK_ESCAPE);
         return 0;
     }
+    // A menu of another process may not be readable from here; then the keys go blind.
     HMENU hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-    int selectable = 0;
-    if (hmenu) {
-        const int count = GetMenuItemCount(hmenu);
+    const int count = hmenu ? GetMenuItemCount(hmenu) : -1;
+    if (count >= 0) {
+        int selectable = 0;
         for (int i = 0; i < count; ++i)
             if (!(GetMenuState(hmenu, i, MF_BYPOSITION) & MF_SEPARATOR))
                 ++selectable;
@@ -120,8 +126,9 @@ int Menu(int entry)
             return 1;
         }
     }
-    // The first Down highlights the first entry; each further one the next entry.
-    for (int i = 0; i < entry; ++i)
+    // In a popup menu the first Down highlights the first entry; a submenu opened from
+    // the keyboard starts with its first entry highlighted.
+    for (int i = open > 1 ? 1 : 0; i < entry; ++i)
         SendKey(VK_DOWN);
     SendKey(VK_RETURN);
     return 0;

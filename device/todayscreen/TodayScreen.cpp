@@ -28,6 +28,11 @@ void Trace(const wchar_t* what, const std::wstring& name)
     fflush(stderr);
 }
 
+bool IsShellKey(UINT vk)
+{
+    return vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN;
+}
+
 }  // namespace
 
 CTodayScreen::~CTodayScreen()
@@ -81,7 +86,10 @@ int CTodayScreen::Run()
             msg.hwnd = m_hwnd;
         const bool itemMessage = msg.hwnd && msg.hwnd != m_hwnd;
         m_nItemDispatch += itemMessage;
-        TranslateMessage(&msg);
+        // No characters from the keys the shell handles itself: the character of the
+        // action key would end a popup menu that the item opens on that very key.
+        if (!(msg.message == WM_KEYDOWN && msg.hwnd == m_hwnd && IsShellKey(static_cast<UINT>(msg.wParam))))
+            TranslateMessage(&msg);
         DispatchMessageW(&msg);
         m_nItemDispatch -= itemMessage;
         RunPendingWork();

@@ -132,6 +132,34 @@ void RunOwnLoop(HWND hwnd, CSampleItem& item)
     Count(item.key, L"LoopEnded");
 }
 
+// Stands in for tap-and-hold recognition: how long the button stays down after a press.
+DWORD MeasureHold()
+{
+    const DWORD start = GetTickCount();
+    while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && GetTickCount() - start < 5000)
+        Sleep(20);
+    return GetTickCount() - start;
+}
+
+void ShowMenu(HWND hwnd, CSampleItem& item)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 11, L"Один");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, 12, L"Два");
+    AppendMenuW(menu, MF_STRING, 13, L"Три");
+    HMENU more = CreatePopupMenu();
+    AppendMenuW(more, MF_STRING, 14, L"Четыре");
+    AppendMenuW(more, MF_STRING, 15, L"Пять");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), L"Ещё");
+    POINT pt = { 10, 10 };
+    ClientToScreen(hwnd, &pt);
+    Set(item.key, L"MenuShown", 1);
+    const int choice = TrackPopupMenuEx(menu, TPM_RETURNCMD, pt.x, pt.y, hwnd, nullptr);
+    DestroyMenu(menu);
+    Set(item.key, L"MenuChoice", choice);
+}
+
 LRESULT CALLBACK ItemProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE)
@@ -171,6 +199,14 @@ LRESULT CALLBACK ItemProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Count(item->key, L"Actions");
         if (Get(item->key, L"ReloadOnAction", 0))
             RunOwnLoop(hwnd, *item);
+        if (Get(item->key, L"MenuOnAction", 0))
+            ShowMenu(hwnd, *item);
+        return 0;
+    case WM_LBUTTONDOWN:
+        Count(item->key, L"Taps");
+        Set(item->key, L"TapX", LOWORD(lParam));
+        Set(item->key, L"TapY", HIWORD(lParam));
+        Set(item->key, L"HeldMs", MeasureHold());
         return 0;
     case WM_ERASEBKGND:
         return 1;
