@@ -5,6 +5,8 @@
 //   menu N              chooses entry N (from 1, separators not counted) of the open popup
 //                       menu; 0 closes it
 //   screenshot FILE     writes the screen as a PNG
+//   pixel X Y           prints the colour of a point of the screen as RRGGBB
+//   reload              asks the Today screen to reload its items
 //   wait-shell SECONDS  waits until the Today screen is up and ready
 // Input goes through SendInput, so the system's button and key state is what a real
 // stylus or pad would leave, and the foreground window gets it as from the hardware.
@@ -16,6 +18,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "TodayRegistration.h"
 #include "shelldesktop.h"
 #include "todaycmn.h"
 
@@ -217,6 +220,29 @@ int Screenshot(const wchar_t* file)
     return 0;
 }
 
+int Pixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    if (color == CLR_INVALID) {
+        Fail(L"no such point");
+        return 1;
+    }
+    wprintf(L"%02x%02x%02x\n", GetRValue(color), GetGValue(color), GetBValue(color));
+    return 0;
+}
+
+int Reload()
+{
+    HWND shell = FindWindowW(SHELL_DESKTOP_CLASS, nullptr);
+    if (!shell || !CePostWinIniChange(shell, TODAY_RELOAD_ITEMS, 0)) {
+        Fail(L"no Today screen to reload");
+        return 1;
+    }
+    return 0;
+}
+
 int WaitShell(int seconds)
 {
     for (int waited = 0; waited <= seconds * 10; ++waited) {
@@ -253,6 +279,10 @@ int Run(int argc, LPWSTR* argv)
         return Menu(n);
     if (_wcsicmp(cmd, L"screenshot") == 0 && argc == 3)
         return Screenshot(argv[2]);
+    if (_wcsicmp(cmd, L"pixel") == 0 && argc == 4 && ParseInt(argv[2], x) && ParseInt(argv[3], y))
+        return Pixel(x, y);
+    if (_wcsicmp(cmd, L"reload") == 0 && argc == 2)
+        return Reload();
     if (_wcsicmp(cmd, L"wait-shell") == 0 && argc == 3 && ParseInt(argv[2], n))
         return WaitShell(n);
     return 2;
@@ -264,6 +294,7 @@ int wmain(int argc, wchar_t** argv)
 {
     const int rc = Run(argc, argv);
     if (rc == 2)
-        Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | wait-shell SECONDS");
+        Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
+             L"wait-shell SECONDS");
     return rc;
 }
