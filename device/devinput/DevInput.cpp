@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "Image.h"
 #include "TodayRegistration.h"
 #include "shelldesktop.h"
 #include "todaycmn.h"
@@ -140,14 +141,8 @@ int Menu(int entry)
 int Screenshot(const wchar_t* file)
 {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = CreateDib32(cx, cy, &bits);
     if (!bitmap) {
         Fail(L"no memory for the screen");
         return 1;
@@ -186,15 +181,15 @@ int Screenshot(const wchar_t* file)
     if (SUCCEEDED(hr))
         hr = frame->SetPixelFormat(&format);
     std::vector<BYTE> rows;
-    BYTE* pixels = static_cast<BYTE*>(bits);
+    BYTE* pixels = reinterpret_cast<BYTE*>(bits);
     UINT stride = cx * 4;
     if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
         // The encoder wants 24-bit rows: drop the unused fourth byte.
         stride = (cx * 3 + 3) & ~3;
         rows.assign(static_cast<size_t>(stride) * cy, 0);
-        for (int y = 0; y < cy; ++y)
-            for (int x = 0; x < cx; ++x)
-                memcpy(&rows[static_cast<size_t>(y) * stride + x * 3], pixels + (static_cast<size_t>(y) * cx + x) * 4, 3);
+        for (size_t y = 0; y < static_cast<size_t>(cy); ++y)
+            for (size_t x = 0; x < static_cast<size_t>(cx); ++x)
+                memcpy(&rows[y * stride + x * 3], pixels + (y * cx + x) * 4, 3);
         pixels = rows.data();
     }
     if (SUCCEEDED(hr))

@@ -163,8 +163,9 @@ LRESULT CTodayScreen::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!data || data->dwData != TODAYSCREEN_COPYDATA_OPTIONS || !data->lpData || data->cbData > 512)
             return FALSE;
         std::wstring name(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
-        auto it = std::find_if(m_items.begin(), m_items.end(),
-                               [&](const std::unique_ptr<CItem>& item) { return _wcsicmp(item->name.c_str(), name.c_str()) == 0; });
+        auto it = std::find_if(m_items.begin(), m_items.end(), [&](const std::unique_ptr<CItem>& item) {
+            return _wcsicmp(item->name.c_str(), name.c_str()) == 0;
+        });
         if (it == m_items.end() || !GetProcAddress((*it)->tli.hinstDLL, MAKEINTRESOURCEA(TODAY_ORDINAL_OPTIONS)))
             return FALSE;
         // The sender waits for this answer: the dialog runs later, from the message loop.

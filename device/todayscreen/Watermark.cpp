@@ -1,5 +1,7 @@
 #include "Watermark.h"
 
+#include "Image.h"
+
 namespace {
 
 int Blend(int top, int bottom, int y, int height)
@@ -27,20 +29,10 @@ COLORREF WatermarkColorAt(int x, int y, int width, int height)
 
 HBITMAP CreateWatermarkBitmap(int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;  // top-down rows
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    DWORD* pixel = nullptr;
+    HBITMAP bitmap = CreateDib32(width, height, &pixel);
     if (!bitmap)
         return nullptr;
-    DWORD* pixel = static_cast<DWORD*>(bits);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             COLORREF c = WatermarkColorAt(x, y, width, height);

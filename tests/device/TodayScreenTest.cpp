@@ -43,22 +43,6 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
     return true;
 }
 
-int RunProgram(std::wstring cmd, DWORD timeoutMs = 20000)
-{
-    STARTUPINFOW si = { sizeof(si) };
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return -1;
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(pi.hProcess, &code);
-    else
-        TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return static_cast<int>(code);
-}
-
 class TodayScreenTest : public testing::Test {
 protected:
     void SetUp() override
@@ -196,7 +180,9 @@ TEST_F(TodayScreenTest, MovesTheSelectionAndForwardsNavigationAndActionToTheSele
     ASSERT_TRUE(WaitUntil([] { return Rec(L"B", L"Received") == 1; }));
     EXPECT_EQ(RecText(L"A", L"Navigation"), L"40,");
     EXPECT_EQ(Rec(L"A", L"Lost"), 1u);
-    EXPECT_TRUE(WaitUntil([] { return Rec(L"A", L"LastPaintSelected") == 0 && Rec(L"B", L"LastPaintSelected") == 1; }))
+    EXPECT_TRUE(WaitUntil([] {
+        return Rec(L"A", L"LastPaintSelected") == 0 && Rec(L"B", L"LastPaintSelected") == 1;
+    }))
         << "both items are repainted";
 
     Key(VK_LEFT);
