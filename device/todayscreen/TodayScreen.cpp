@@ -101,6 +101,10 @@ void CTodayScreen::RunPendingWork()
 {
     if (InItemCode() || !m_hwnd)
         return;
+    if (m_bClosePending) {
+        DestroyWindow(m_hwnd);
+        return;
+    }
     if (m_bReloadPending) {
         m_bReloadPending = false;
         Trace(L"reloading items", L"");
@@ -187,6 +191,13 @@ LRESULT CTodayScreen::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         Layout();
         return 0;
     case WM_CLOSE:
+        if (InItemCode()) {
+            // Closing destroys the items: not while one of them is running a menu or a
+            // loop of its own. The menu goes; the close follows once the item returns.
+            m_bClosePending = true;
+            EndMenu();
+            return 0;
+        }
         DestroyWindow(m_hwnd);
         return 0;
     case WM_DESTROY:

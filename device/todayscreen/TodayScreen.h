@@ -71,5 +71,6 @@ private:
     int m_nItemCalls = 0;     // calls into an item's code that are in progress
     int m_nItemDispatch = 0;  // the loop is dispatching a message of an item's window
     bool m_bReloadPending = false;
+    bool m_bClosePending = false;
     std::vector<std::wstring> m_optionsPending;
 };

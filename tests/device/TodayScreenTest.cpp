@@ -271,6 +271,24 @@ TEST_F(TodayScreenTest, ReloadAskedForFromInsideAnItemWaitsUntilTheItemReturns)
     EXPECT_TRUE(WaitUntil([] { return Rec(L"Looping", L"Received") == 2; }));
 }
 
+TEST_F(TodayScreenTest, ClosingWhileAnItemRunsItsOwnLoopWaitsUntilTheItemReturns)
+{
+    Register(L"Looping", 1, 1);
+    SetDword(HKEY_CURRENT_USER, RecordKey(L"Looping"), L"ReloadOnAction", 1);
+    Start();
+    ASSERT_TRUE(WaitUntil([] { return Rec(L"Looping", L"Paints") > 0; }));
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([] { return Rec(L"Looping", L"Actions") == 1; }));
+    PostMessageW(m_shell, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(m_process, 10000), WAIT_OBJECT_0);
+    CloseHandle(m_process);
+    m_process = nullptr;
+    EXPECT_EQ(Rec(L"Looping", L"LoopEnded"), 1u);
+    EXPECT_EQ(Rec(L"Looping", L"Destroyed"), 1u);
+    EXPECT_EQ(Rec(L"Looping", L"DestroyedInLoop"), 0u);
+}
+
 TEST_F(TodayScreenTest, RunsAnItemsOptionsDialogWhenAskedFromOutside)
 {
     Register(L"Configurable", 1, 1);
