@@ -107,8 +107,11 @@ HWND OpenPopupMenu(int& open)
 
 int Menu(int entry)
 {
+    // The key that opened the menu may still be on its way: give the menu a moment.
     int open = 0;
-    HWND menu = OpenPopupMenu(open);
+    HWND menu = nullptr;
+    for (int waited = 0; !(menu = OpenPopupMenu(open)) && waited < 30; ++waited)
+        Sleep(100);
     if (!menu) {
         Fail(L"no popup menu is open");
         return 1;
@@ -135,6 +138,15 @@ int Menu(int entry)
     for (int i = open > 1 ? 1 : 0; i < entry; ++i)
         SendKey(VK_DOWN);
     SendKey(VK_RETURN);
+    // Return once the choice shows: the menus closed, or a submenu opened (the next
+    // call must see it to count its entries right).
+    int now = open;
+    for (int waited = 0; waited < 20; ++waited) {
+        OpenPopupMenu(now);
+        if (now != open)
+            break;
+        Sleep(100);
+    }
     return 0;
 }
 
