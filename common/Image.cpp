@@ -142,3 +142,18 @@ BOOL DrawStripFrame(HDC hdc, HBITMAP strip, int frame)
     DeleteDC(mem);
     return ok;
 }
+
+HBITMAP CreateDib32(int width, int height, DWORD** bits)
+{
+    *bits = nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(bits), nullptr, 0);
+}

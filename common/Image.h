@@ -32,3 +32,7 @@ int AlphaBlendImage(const CImage& image, HDC hdc, int x, int y, int sx, int sy, 
 
 // Draws frame 1, 2 or 3 of the badge strip over the icon's corner.
 BOOL DrawStripFrame(HDC hdc, HBITMAP strip, int frame);
+
+// A 32-bit DIB section of width x height with its rows top-down, each pixel 0x00RRGGBB;
+// `bits` receives the pixels. Null on failure.
+HBITMAP CreateDib32(int width, int height, DWORD** bits);

@@ -1,15 +1,11 @@
 #include "Canvas.h"
 
+#include "Image.h"
+
 Canvas::Canvas(int w, int h, COLORREF fill) : m_w(w), m_h(h)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
     m_dc = CreateCompatibleDC(nullptr);
-    m_bmp = CreateDIBSection(m_dc, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+    m_bmp = CreateDib32(w, h, &m_bits);
     m_old = SelectObject(m_dc, m_bmp);
     for (int i = 0; i < w * h; ++i)
         m_bits[i] = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);

@@ -33,16 +33,11 @@ int RunChildRole(int argc, char** argv)
     return it == Roles().end() ? 101 : it->second(argc - 1, argv + 1);
 }
 
-int RunChild(const std::string& role, const std::vector<std::string>& args, DWORD timeoutMs)
+int RunProgram(std::wstring commandLine, DWORD timeoutMs)
 {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child " + Widen(role);
-    for (const std::string& a : args)
-        cmd += L" \"" + Widen(a) + L"\"";
     STARTUPINFOW si = { sizeof(si) };
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return -1;
     DWORD code = static_cast<DWORD>(-1);
     if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0)
@@ -52,6 +47,16 @@ int RunChild(const std::string& role, const std::vector<std::string>& args, DWOR
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return static_cast<int>(code);
+}
+
+int RunChild(const std::string& role, const std::vector<std::string>& args, DWORD timeoutMs)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring cmd = L"\"" + std::wstring(self) + L"\" --child " + Widen(role);
+    for (const std::string& a : args)
+        cmd += L" \"" + Widen(a) + L"\"";
+    return RunProgram(cmd, timeoutMs);
 }
 
 RegistrySnapshot::RegistrySnapshot(HKEY root, const wchar_t* path) : m_root(root), m_path(path)

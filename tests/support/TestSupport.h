@@ -15,6 +15,9 @@ int RunChildRole(int argc, char** argv);
 // Runs this executable as a child with the role and arguments; returns its exit code,
 // or -1 when it could not be started or did not end within the timeout.
 int RunChild(const std::string& role, const std::vector<std::string>& args, DWORD timeoutMs = 30000);
+// Runs a command line; returns the program's exit code, or -1 when it could not be
+// started or did not end within the timeout (it is then ended).
+int RunProgram(std::wstring commandLine, DWORD timeoutMs = 30000);
 
 // Saves a registry key's whole tree on construction and puts it back (or removes it
 // when it did not exist) on destruction, so a test leaves the registry as it found it.

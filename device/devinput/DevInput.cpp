@@ -1,0 +1,307 @@
+// DevInput.exe: the device's hands and eyes, run inside the device by its control tool.
+//   tap X Y             stylus tap at a point of the screen
+//   hold X Y [MS]       stylus pressed for MS milliseconds (1500), longer than the hold time
+//   key NAME            up, down, left, right or action, as the navigation pad sends them
+//   menu N              chooses entry N (from 1, separators not counted) of the open popup
+//                       menu; 0 closes it
+//   screenshot FILE     writes the screen as a PNG
+//   pixel X Y           prints the colour of a point of the screen as RRGGBB
+//   reload              asks the Today screen to reload its items
+//   wait-shell SECONDS  waits until the Today screen is up and ready
+// Input goes through SendInput, so the system's button and key state is what a real
+// stylus or pad would leave, and the foreground window gets it as from the hardware.
+// Exit codes: 0 done, 1 failed, 2 bad arguments.
+#include <windows.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <vector>
+
+#include "Image.h"
+#include "TodayRegistration.h"
+#include "shelldesktop.h"
+#include "todaycmn.h"
+
+namespace {
+
+const DWORD kStepMs = 60;  // between input events, so each is handled as a separate one
+
+void Fail(const wchar_t* what)
+{
+    fwprintf(stderr, L"DevInput: %ls\n", what);
+}
+
+void SendMouse(int x, int y, DWORD flags)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, cx > 1 ? cx - 1 : 1);
+    input.mi.dy = MulDiv(y, 65535, cy > 1 ? cy - 1 : 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+    Sleep(kStepMs);
+}
+
+void SendKey(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &input[0], sizeof(INPUT));
+    Sleep(kStepMs);
+    SendInput(1, &input[1], sizeof(INPUT));
+    Sleep(kStepMs);
+}
+
+bool ParseInt(const wchar_t* text, int& value)
+{
+    wchar_t* end = nullptr;
+    long v = wcstol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 100000)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int Tap(int x, int y, DWORD holdMs)
+{
+    SendMouse(x, y, 0);
+    SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
+    Sleep(holdMs);
+    SendMouse(x, y, MOUSEEVENTF_LEFTUP);
+    return 0;
+}
+
+int Key(const wchar_t* name)
+{
+    static const struct { const wchar_t* name; WORD vk; } keys[] = {
+        { L"up", VK_UP }, { L"down", VK_DOWN }, { L"left", VK_LEFT }, { L"right", VK_RIGHT },
+        { L"action", VK_RETURN }, { L"escape", VK_ESCAPE },
+    };
+    for (const auto& key : keys) {
+        if (_wcsicmp(name, key.name) == 0) {
+            SendKey(key.vk);
+            return 0;
+        }
+    }
+    Fail(L"unknown key (up, down, left, right, action, escape)");
+    return 2;
+}
+
+// The deepest open popup menu (a submenu opens over its parent), and how many are open.
+HWND OpenPopupMenu(int& open)
+{
+    HWND found = nullptr;
+    open = 0;
+    for (HWND menu = nullptr; (menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr;) {
+        if (IsWindowVisible(menu)) {
+            found = menu;
+            ++open;
+        }
+    }
+    return found;
+}
+
+int Menu(int entry)
+{
+    // The key that opened the menu may still be on its way: give the menu a moment.
+    int open = 0;
+    HWND menu = nullptr;
+    for (int waited = 0; !(menu = OpenPopupMenu(open)) && waited < 30; ++waited)
+        Sleep(100);
+    if (!menu) {
+        Fail(L"no popup menu is open");
+        return 1;
+    }
+    if (entry == 0) {
+        SendKey(VK_ESCAPE);
+        return 0;
+    }
+    // A menu of another process may not be readable from here; then the keys go blind.
+    HMENU hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+    const int count = hmenu ? GetMenuItemCount(hmenu) : -1;
+    if (count >= 0) {
+        int selectable = 0;
+        for (int i = 0; i < count; ++i)
+            if (!(GetMenuState(hmenu, i, MF_BYPOSITION) & MF_SEPARATOR))
+                ++selectable;
+        if (entry > selectable) {
+            Fail(L"the menu has fewer entries");
+            return 1;
+        }
+    }
+    // In a popup menu the first Down highlights the first entry; a submenu opened from
+    // the keyboard starts with its first entry highlighted.
+    for (int i = open > 1 ? 1 : 0; i < entry; ++i)
+        SendKey(VK_DOWN);
+    SendKey(VK_RETURN);
+    // Return once the choice shows: the menus closed, or a submenu opened (the next
+    // call must see it to count its entries right).
+    int now = open;
+    for (int waited = 0; waited < 20; ++waited) {
+        OpenPopupMenu(now);
+        if (now != open)
+            break;
+        Sleep(100);
+    }
+    return 0;
+}
+
+int Screenshot(const wchar_t* file)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = CreateDib32(cx, cy, &bits);
+    if (!bitmap) {
+        Fail(L"no memory for the screen");
+        return 1;
+    }
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, cx, cy, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+
+    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    if (SUCCEEDED(hr))
+        hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory));
+    if (SUCCEEDED(hr))
+        hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromFilename(file, GENERIC_WRITE);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder);
+    if (SUCCEEDED(hr))
+        hr = encoder->Initialize(stream, WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr))
+        hr = encoder->CreateNewFrame(&frame, nullptr);
+    if (SUCCEEDED(hr))
+        hr = frame->Initialize(nullptr);
+    if (SUCCEEDED(hr))
+        hr = frame->SetSize(cx, cy);
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    if (SUCCEEDED(hr))
+        hr = frame->SetPixelFormat(&format);
+    std::vector<BYTE> rows;
+    BYTE* pixels = reinterpret_cast<BYTE*>(bits);
+    UINT stride = cx * 4;
+    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat32bppBGR)) {
+        // The encoder wants 24-bit rows: drop the unused fourth byte.
+        stride = (cx * 3 + 3) & ~3;
+        rows.assign(static_cast<size_t>(stride) * cy, 0);
+        for (size_t y = 0; y < static_cast<size_t>(cy); ++y)
+            for (size_t x = 0; x < static_cast<size_t>(cx); ++x)
+                memcpy(&rows[y * stride + x * 3], pixels + (y * cx + x) * 4, 3);
+        pixels = rows.data();
+    }
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels(cy, stride, stride * cy, pixels);
+    if (SUCCEEDED(hr))
+        hr = frame->Commit();
+    if (SUCCEEDED(hr))
+        hr = encoder->Commit();
+    if (frame)
+        frame->Release();
+    if (encoder)
+        encoder->Release();
+    if (stream)
+        stream->Release();
+    if (factory)
+        factory->Release();
+    DeleteObject(bitmap);
+    CoUninitialize();
+    if (FAILED(hr)) {
+        Fail(L"cannot write the PNG file");
+        return 1;
+    }
+    return 0;
+}
+
+int Pixel(int x, int y)
+{
+    HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    if (color == CLR_INVALID) {
+        Fail(L"no such point");
+        return 1;
+    }
+    wprintf(L"%02x%02x%02x\n", GetRValue(color), GetGValue(color), GetBValue(color));
+    return 0;
+}
+
+int Reload()
+{
+    HWND shell = FindWindowW(SHELL_DESKTOP_CLASS, nullptr);
+    if (!shell || !CePostWinIniChange(shell, TODAY_RELOAD_ITEMS, 0)) {
+        Fail(L"no Today screen to reload");
+        return 1;
+    }
+    return 0;
+}
+
+int WaitShell(int seconds)
+{
+    for (int waited = 0; waited <= seconds * 10; ++waited) {
+        HANDLE ready = OpenEventW(SYNCHRONIZE, FALSE, SHELL_API_READY_EVENT);
+        const bool up = ready && WaitForSingleObject(ready, 0) == WAIT_OBJECT_0 &&
+                        FindWindowW(SHELL_DESKTOP_CLASS, nullptr);
+        if (ready)
+            CloseHandle(ready);
+        if (up)
+            return 0;
+        Sleep(100);
+    }
+    Fail(L"the Today screen did not come up");
+    return 1;
+}
+
+int Run(int argc, LPWSTR* argv)
+{
+    if (argc < 2)
+        return 2;
+    const wchar_t* cmd = argv[1];
+    int x = 0, y = 0, n = 0;
+    if (_wcsicmp(cmd, L"tap") == 0 && argc == 4 && ParseInt(argv[2], x) && ParseInt(argv[3], y))
+        return Tap(x, y, 0);
+    if (_wcsicmp(cmd, L"hold") == 0 && (argc == 4 || argc == 5) && ParseInt(argv[2], x) && ParseInt(argv[3], y)) {
+        int ms = 1500;
+        if (argc == 5 && !ParseInt(argv[4], ms))
+            return 2;
+        return Tap(x, y, static_cast<DWORD>(ms));
+    }
+    if (_wcsicmp(cmd, L"key") == 0 && argc == 3)
+        return Key(argv[2]);
+    if (_wcsicmp(cmd, L"menu") == 0 && argc == 3 && ParseInt(argv[2], n))
+        return Menu(n);
+    if (_wcsicmp(cmd, L"screenshot") == 0 && argc == 3)
+        return Screenshot(argv[2]);
+    if (_wcsicmp(cmd, L"pixel") == 0 && argc == 4 && ParseInt(argv[2], x) && ParseInt(argv[3], y))
+        return Pixel(x, y);
+    if (_wcsicmp(cmd, L"reload") == 0 && argc == 2)
+        return Reload();
+    if (_wcsicmp(cmd, L"wait-shell") == 0 && argc == 3 && ParseInt(argv[2], n))
+        return WaitShell(n);
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int rc = Run(argc, argv);
+    if (rc == 2)
+        Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
+             L"wait-shell SECONDS");
+    return rc;
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# End-to-end check of the device's boot and control path, headless on Xvfb: boots a
+# device of its own (kept in the build tree), registers the sample Today item, drives it
+# with taps, a hold, keys and a popup menu through the control tool, reads what the item
+# saw from the device registry and the screen, and stops the device.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=${SALDOVIK_BUILD:-$ROOT/build}
+export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/device-e2e SALDOVIK_HEADLESS=1
+CTL=$ROOT/device/ctl
+WORK=$(mktemp -d)
+failures=0
+
+cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# A value the sample item recorded, as a decimal number or a text.
+rec() {
+    "$CTL" regexport "$WORK/rec.reg" 'HKCU\Software\SaldovikTest\TodayItems\Sample'
+    local line
+    line=$(iconv -f UTF-16 -t UTF-8 "$WORK/rec.reg" | tr -d '\r' | grep "^\"$1\"=" || true)
+    case "$line" in
+        *=dword:*) echo $((16#${line##*dword:})) ;;
+        *=\"*) line=${line#*=\"}; echo "${line%\"}" ;;
+        *) echo 0 ;;
+    esac
+}
+expect() {  # NAME EXPECTED [WHAT]
+    local got; got=$(rec "$1")
+    [ "$got" = "$2" ] || fail "${3:-$1}: expected $2, got $got"
+}
+# Input is handled asynchronously: give a recorded value a moment to arrive.
+wait_for() {  # NAME EXPECTED
+    local i
+    for i in $(seq 1 40); do [ "$(rec "$1")" = "$2" ] && return 0; sleep 0.25; done
+    fail "$1 never became $2 (is $(rec "$1"))"
+}
+
+"$CTL" stop >/dev/null 2>&1 || true
+"$CTL" start
+prefix=$SALDOVIK_DEVICE/prefix
+mkdir -p "$prefix/drive_c/Program Files/SampleTodayItem"
+cp "$BUILD/tests/SampleTodayItem.dll" "$prefix/drive_c/Program Files/SampleTodayItem/"
+cat >"$WORK/sample.reg" <<'REG'
+REGEDIT4
+
+[-HKEY_CURRENT_USER\Software\SaldovikTest\TodayItems\Sample]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Today\Items\Sample]
+"DLL"="\\Program Files\\SampleTodayItem\\SampleTodayItem.dll"
+"Enabled"=dword:00000001
+"Options"=dword:00000001
+"Type"=dword:00000004
+"Flags"=dword:00000004
+
+[HKEY_CURRENT_USER\Software\SaldovikTest\TodayItems\Sample]
+"Cyp"=dword:00000030
+"MenuOnAction"=dword:00000001
+"Color"=dword:0000a000
+REG
+"$CTL" regimport "$WORK/sample.reg"
+"$CTL" reload
+wait_for Init 1
+
+# The screen: 240 x 320, the item's green block on the wallpaper.
+"$CTL" screenshot "$WORK/screen.png"
+[ "$(head -c 8 "$WORK/screen.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is no PNG"
+[ "$(od -An -tu1 -j16 -N8 "$WORK/screen.png" | tr -s ' ' | sed 's/^ //')" = "0 0 0 240 0 0 1 64" ] ||
+    fail "the screenshot is not 240 x 320"
+[ "$("$CTL" pixel 20 10)" = 00a000 ] || fail "the item's colour is not on the screen"
+wall=$("$CTL" pixel 200 300)
+[ "$wall" != 00a000 ] && [ "$wall" != 000000 ] || fail "no wallpaper below the item ($wall)"
+
+# A tap is a short press; a hold keeps the button down beyond the hold time.
+"$CTL" tap 50 20
+wait_for Taps 1
+expect TapX 50; expect TapY 20
+[ "$(rec HeldMs)" -lt 500 ] || fail "the tap was held $(rec HeldMs) ms"
+"$CTL" hold 60 25
+wait_for Taps 2
+[ "$(rec HeldMs)" -ge 1000 ] || fail "the hold lasted only $(rec HeldMs) ms"
+
+# Keys: down selects the item, left is forwarded to it, action opens its menu.
+"$CTL" key down
+wait_for Received 1
+"$CTL" key left
+wait_for Navigation "37,"
+"$CTL" key action
+wait_for MenuShown 1
+"$CTL" menu 2          # Один, separator, Два: the separator is not counted
+wait_for MenuChoice 12
+"$CTL" key action
+"$CTL" menu 4          # the submenu Ещё, then its second entry
+"$CTL" menu 2
+wait_for MenuChoice 15
+
+"$CTL" stop
+[ "$("$CTL" status)" = stopped ] || fail "the device still runs after stop"
+if [ $failures -gt 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
+echo "device end-to-end: all checks passed"
