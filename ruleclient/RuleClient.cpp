@@ -190,10 +190,7 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
         CProfile profile;
         int match = -1;
         for (int n = 0; n < settings.Groups; ++n) {
-            // A profile whose key is missing is skipped: its fields would still be those
-            // of the profile loaded before.
-            if (!profile.Load(n))
-                continue;
+            profile.Load(n);
             if (g_Settings.Dbg) {
                 WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
                 WriteLogLine(profile.Fltr, DEBUG_LOG_FILE, TRUE);
