@@ -101,8 +101,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
-    // Live objects and a running vibration keep the library too: their code is in it.
-    return g_cLocks != 0 || g_cObjects != 0 || g_hVibrateThread ? S_FALSE : S_OK;
+    // Live objects keep the library too: their code is in it. (A running vibration holds
+    // a reference of its own on the library.)
+    return g_cLocks != 0 || g_cObjects != 0 ? S_FALSE : S_OK;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()

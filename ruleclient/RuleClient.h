@@ -44,7 +44,7 @@ private:
 };
 
 // LockServer's count, and the objects alive; the library stays loaded while either is
-// not 0 (or a vibration runs).
+// not 0.
 extern LONG g_cLocks;
 extern LONG g_cObjects;
 
