@@ -263,22 +263,26 @@ TEST_F(DeviceTest, StoppingAndRestartingTheServiceLosesNothing)
 {
     SetDword(HKEY_CURRENT_USER, kRoot, L"HistSave", static_cast<DWORD>(-1));
     std::vector<std::wstring> sent;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 150; ++i) {
         sent.push_back(L"KWA #" + std::to_wstring(i));
         ASSERT_TRUE(SpoolIncomingSms(L"+7999", sent.back()));
     }
     {
         Service first;
-        Sleep(300);
+        // Stopped as soon as it has filed something: the rest waits in the spool.
+        for (int i = 0; i < 600 && Folder(a.name).empty(); ++i)
+            Sleep(50);
         EXPECT_EQ(first.Stop(), 0u);
     }
     size_t leftAfterStop = ListSpool().size();
+    EXPECT_GT(leftAfterStop, 0u) << "stopped between messages, not after the last";
+    EXPECT_EQ(Folder(a.name).size() + leftAfterStop, sent.size()) << "each message filed or still spooled";
     Service second;
     EXPECT_TRUE(WaitSpoolDrained(120000));
     std::vector<std::wstring> filed;
     for (const StoredMessage& m : Folder(a.name))
         filed.push_back(m.text);
-    EXPECT_EQ(filed, sent) << "every message once, in arrival order (" << leftAfterStop << " waited for the restart)";
+    EXPECT_EQ(filed, sent) << "every message once, in arrival order";
 }
 
 TEST_F(DeviceTest, AnInterruptedFilingIsFinishedAfterARestart)
