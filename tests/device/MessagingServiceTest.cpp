@@ -320,6 +320,33 @@ TEST_F(DeviceTest, AnInterruptedFilingIsFinishedAfterARestart)
     EXPECT_EQ(inInbox, 1) << "in the inbox, where the interrupted run left it";
 }
 
+TEST_F(DeviceTest, ADamagedEntryIsKeptAsideAndStrangeTextsPassWhole)
+{
+    CreateDirectoryW(L"C:\\Handheld", nullptr);
+    CreateDirectoryW(SMS_SPOOL_DIR, nullptr);
+    const wchar_t damaged[] = SMS_SPOOL_DIR L"\\0000000000000000.sms";
+    const wchar_t keptAside[] = SMS_SPOOL_DIR L"\\damaged\\0000000000000000.sms";
+    HANDLE h = CreateFileW(damaged, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, "HSP1\xFF\xFF\xFF\x7F", 8, &put, nullptr);  // a text longer than the file
+    CloseHandle(h);
+    std::wstring text = L"KWA #";
+    text += static_cast<wchar_t>(0xDFFF);
+    text += std::wstring(5000, L'ё');
+    text += static_cast<wchar_t>(0xD800);
+    ASSERT_TRUE(SpoolIncomingSms(std::wstring(300, L'+'), text));
+    Service service;
+    EXPECT_TRUE(WaitSpoolDrained(60000));
+    EXPECT_NE(GetFileAttributesW(keptAside), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(keptAside);
+    RemoveDirectoryW(SMS_SPOOL_DIR L"\\damaged");
+    std::vector<StoredMessage> filed = Folder(a.name);
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(filed[0].text, text);
+    EXPECT_EQ(filed[0].senderAddress, std::wstring(300, L'+'));
+}
+
 TEST_F(DeviceTest, WithoutARegisteredRuleClientMessagesStayInTheInbox)
 {
     HKEY key;
