@@ -62,7 +62,7 @@ public:
 private:
     bool Handle(const SpoolEntry& entry);
     bool Accept(const SpoolEntry& entry);
-    void Resume(const SpoolEntry& entry);
+    bool Resume(const SpoolEntry& entry);
     void OfferToRuleClients(const std::wstring& token);
     void UpdateRuleClients();
 
@@ -209,8 +209,9 @@ bool CMessagingService::Accept(const SpoolEntry& entry)
     if (!ReadSpooledSms(path, sms)) {
         // Damaged entries are kept aside, never dropped.
         CreateDirectoryW(SMS_SPOOL_DIR L"\\damaged", nullptr);
-        MoveFileExW(path.c_str(), (std::wstring(SMS_SPOOL_DIR) + L"\\damaged\\" + entry.file).c_str(), 0);
-        return true;
+        std::wstring aside = std::wstring(SMS_SPOOL_DIR) + L"\\damaged\\" + entry.file;
+        return MoveFileExW(path.c_str(), aside.c_str(), 0)
+               || MoveFileExW(path.c_str(), (aside + L"." + std::to_wstring(GetTickCount64())).c_str(), 0);
     }
     std::wstring name = SenderName(sms.sender);
     SPropValue props[5] = {};
@@ -241,20 +242,18 @@ bool CMessagingService::Accept(const SpoolEntry& entry)
 // An entry the service was working on when it ended: the message is put into the inbox
 // if it had not got there, and offered once more, unless that was tried already (a rule
 // client that brings the service down must not do so forever).
-void CMessagingService::Resume(const SpoolEntry& entry)
+bool CMessagingService::Resume(const SpoolEntry& entry)
 {
     const std::wstring path = std::wstring(SMS_SPOOL_DIR) + L"\\" + entry.file;
     size_t tilde = entry.file.find(L'~');
     size_t dot = entry.file.rfind(L'.');
-    if (tilde == std::wstring::npos || dot == std::wstring::npos || dot <= tilde) {
-        DeleteFileW(path.c_str());
-        return;
-    }
+    if (tilde == std::wstring::npos || dot == std::wstring::npos || dot <= tilde)
+        return DeleteFileW(path.c_str()) != 0;  // not ours: names no message
     std::wstring token = entry.file.substr(tilde + 1, dot - tilde - 1);
     bool retried = entry.file.compare(dot, std::wstring::npos, L".retry") == 0;
     HRESULT commit = MsgStoreCommitMessage(m_inbox, token.c_str());
     if (FAILED(commit) && commit != MAPI_E_NOT_FOUND)
-        return;  // the store is not usable now; tried again later
+        return false;  // the store is not usable now; tried again later
     if (!retried) {
         std::wstring retry = path.substr(0, path.size() - (entry.file.size() - dot)) + L".retry";
         if (MoveFileExW(path.c_str(), retry.c_str(), 0)) {
@@ -268,19 +267,17 @@ void CMessagingService::Resume(const SpoolEntry& entry)
                 OfferToRuleClients(token);
             }
             MAPIFreeBuffer(id);
-            DeleteFileW(retry.c_str());
-            return;
+            return DeleteFileW(retry.c_str()) != 0;
         }
     }
-    DeleteFileW(path.c_str());
+    return DeleteFileW(path.c_str()) != 0;
 }
 
 bool CMessagingService::Handle(const SpoolEntry& entry)
 {
     if (entry.file.size() > 4 && entry.file.compare(entry.file.size() - 4, 4, L".sms") == 0)
         return Accept(entry);
-    Resume(entry);
-    return true;
+    return Resume(entry);
 }
 
 void CMessagingService::Run(HANDLE stop)

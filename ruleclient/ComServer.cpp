@@ -8,58 +8,6 @@ const CLSID CLSID_SaldovikRuleClient = { 0x5e2d7a41, 0x9c03, 0x4b8f, { 0xa6, 0xd
 LONG g_cLocks = 0;
 LONG g_cObjects = 0;
 
-CRuleClient::CRuleClient() : m_cRef(1) { InterlockedIncrement(&g_cObjects); }
-CRuleClient::~CRuleClient() { InterlockedDecrement(&g_cObjects); }
-
-STDMETHODIMP CRuleClient::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_INVALIDARG;
-    if (riid == IID_IUnknown || riid == IID_IMailRuleClient) {
-        *ppv = static_cast<IMailRuleClient*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CRuleClient::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) CRuleClient::Release()
-{
-    LONG n = InterlockedDecrement(&m_cRef);
-    if (n == 0)
-        delete this;
-    return static_cast<ULONG>(n);
-}
-
-CRuleClientFactory::CRuleClientFactory() : m_cRef(1) { InterlockedIncrement(&g_cObjects); }
-CRuleClientFactory::~CRuleClientFactory() { InterlockedDecrement(&g_cObjects); }
-
-STDMETHODIMP CRuleClientFactory::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_INVALIDARG;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-        *ppv = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) CRuleClientFactory::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
-
-STDMETHODIMP_(ULONG) CRuleClientFactory::Release()
-{
-    LONG n = InterlockedDecrement(&m_cRef);
-    if (n == 0)
-        delete this;
-    return static_cast<ULONG>(n);
-}
-
 STDMETHODIMP CRuleClientFactory::CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv)
 {
     if (!ppv)
@@ -101,8 +49,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
-    // Live objects and a running vibration keep the library too: their code is in it.
-    return g_cLocks != 0 || g_cObjects != 0 || g_hVibrateThread ? S_FALSE : S_OK;
+    // Live objects keep the library too: their code is in it. (A running vibration holds
+    // a reference of its own on the library.)
+    return g_cLocks != 0 || g_cObjects != 0 ? S_FALSE : S_OK;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()

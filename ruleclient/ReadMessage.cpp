@@ -1,5 +1,6 @@
 // Reads a filed SMS of a profile back from the SMS store.
 #include "Profile.h"
+#include "StoreEntry.h"
 
 #include <mapix.h>
 #include <mapiutil.h>
@@ -50,19 +51,6 @@ IMsgStore* OpenSmsStore(IMAPISession* session)
     return store;
 }
 
-IMAPIFolder* OpenFolder(IMsgStore* store, ULONG cb, LPENTRYID id)
-{
-    ULONG type = 0;
-    IUnknown* unknown = nullptr;
-    if (FAILED(store->OpenEntry(cb, id, nullptr, 0, &type, &unknown)) || !unknown)
-        return nullptr;
-    IMAPIFolder* folder = nullptr;
-    if (FAILED(unknown->QueryInterface(IID_IMAPIFolder, reinterpret_cast<void**>(&folder))))
-        folder = nullptr;
-    unknown->Release();
-    return folder;
-}
-
 }  // namespace
 
 bool CProfile::ReadMessage()
@@ -82,7 +70,7 @@ bool CProfile::ReadMessage()
             ULONG cbInbox = 0;
             LPENTRYID inboxId = nullptr;
             if (SUCCEEDED(store->GetReceiveFolder(nullptr, MAPI_UNICODE, &cbInbox, &inboxId, nullptr))) {
-                if (IMAPIFolder* inbox = OpenFolder(store, cbInbox, inboxId)) {
+                if (IMAPIFolder* inbox = OpenEntryAs<IMAPIFolder>(store, cbInbox, inboxId, IID_IMAPIFolder)) {
                     IMAPIFolder* folder = nullptr;
                     if (SUCCEEDED(inbox->CreateFolder(0, Capt, nullptr, nullptr, MAPI_UNICODE | OPEN_IF_EXISTS, &folder))
                         && folder) {

@@ -3,6 +3,7 @@
 #include "LogWriter.h"
 #include "Profile.h"
 #include "Settings.h"
+#include "StoreEntry.h"
 #include "kfuncs.h"
 #include "nled.h"
 
@@ -51,14 +52,8 @@ void SetLed(UINT led, INT offOnBlink)
 bool FileMessage(IMsgStore* store, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDest, LPENTRYID lpDest,
                  const CProfile& profile, int histSave)
 {
-    ULONG type = 0;
-    IUnknown* unknown = nullptr;
-    if (FAILED(store->OpenEntry(cbDest, lpDest, nullptr, 0, &type, &unknown)) || !unknown)
-        return false;
-    IMAPIFolder* dest = nullptr;
-    HRESULT hr = unknown->QueryInterface(IID_IMAPIFolder, reinterpret_cast<void**>(&dest));
-    unknown->Release();
-    if (FAILED(hr) || !dest)
+    IMAPIFolder* dest = OpenEntryAs<IMAPIFolder>(store, cbDest, lpDest, IID_IMAPIFolder);
+    if (!dest)
         return false;
     bool moved = false;
     IMAPIFolder* folder = nullptr;
@@ -162,14 +157,8 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
     if (!pMsgStore)
         return S_OK;
 
-    ULONG type = 0;
-    IUnknown* unknown = nullptr;
-    if (FAILED(pMsgStore->OpenEntry(cbMsg, lpMsg, nullptr, 0, &type, &unknown)) || !unknown)
-        return S_OK;
-    IMessage* message = nullptr;
-    HRESULT hr = unknown->QueryInterface(IID_IMessage, reinterpret_cast<void**>(&message));
-    unknown->Release();
-    if (FAILED(hr) || !message)
+    IMessage* message = OpenEntryAs<IMessage>(pMsgStore, cbMsg, lpMsg, IID_IMessage);
+    if (!message)
         return S_OK;
 
     LPSPropValue subject = nullptr, sender = nullptr;
@@ -190,10 +179,7 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
         CProfile profile;
         int match = -1;
         for (int n = 0; n < settings.Groups; ++n) {
-            // A profile whose key is missing is skipped: its fields would still be those
-            // of the profile loaded before.
-            if (!profile.Load(n))
-                continue;
+            profile.Load(n);
             if (g_Settings.Dbg) {
                 WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
                 WriteLogLine(profile.Fltr, DEBUG_LOG_FILE, TRUE);

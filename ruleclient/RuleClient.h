@@ -12,41 +12,58 @@ extern const CLSID CLSID_SaldovikRuleClient;
 #define RULE_CLIENT_DLL_PATH   L"\\Program Files\\Zarnik\\Saldovik\\Saldovik.dll"
 #define RULE_CLIENT_CLASS_KEY  L"CLSID\\" RULE_CLIENT_CLSID_TEXT
 
-class CRuleClient : public IMailRuleClient {
-public:
-    CRuleClient();
-    virtual ~CRuleClient();
+// LockServer's count, and the objects alive; the library stays loaded while either is
+// not 0.
+extern LONG g_cLocks;
+extern LONG g_cObjects;
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
+// Reference counting and QueryInterface of the server's objects: IUnknown and the one
+// interface of the class, each object counted in g_cObjects while it lives.
+template <class Iface, const IID& OwnIid>
+class CServerObject : public Iface {
+public:
+    CServerObject() { InterlockedIncrement(&g_cObjects); }
+    virtual ~CServerObject() { InterlockedDecrement(&g_cObjects); }
+    CServerObject(const CServerObject&) = delete;
+    CServerObject& operator=(const CServerObject&) = delete;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_INVALIDARG;
+        if (riid == IID_IUnknown || riid == OwnIid) {
+            *ppv = static_cast<Iface*>(this);
+            this->AddRef();  // through the object's own table
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        LONG n = InterlockedDecrement(&m_cRef);
+        if (n == 0)
+            delete this;
+        return static_cast<ULONG>(n);
+    }
+
+private:
+    LONG m_cRef = 1;
+};
+
+class CRuleClient : public CServerObject<IMailRuleClient, IID_IMailRuleClient> {
+public:
     STDMETHODIMP Initialize(IMsgStore* pMsgStore, MRCACCESS* pmaDesired) override;
     STDMETHODIMP ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDestFolder,
                                 LPENTRYID lpDestFolder, ULONG* pulEventType, MRCHANDLED* pHandled) override;
-
-private:
-    LONG m_cRef;
 };
 
-class CRuleClientFactory : public IClassFactory {
+class CRuleClientFactory : public CServerObject<IClassFactory, IID_IClassFactory> {
 public:
-    CRuleClientFactory();
-    virtual ~CRuleClientFactory();
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override;
     STDMETHODIMP LockServer(BOOL fLock) override;
-
-private:
-    LONG m_cRef;
 };
-
-// LockServer's count, and the objects alive; the library stays loaded while either is
-// not 0 (or a vibration runs).
-extern LONG g_cLocks;
-extern LONG g_cObjects;
 
 // The running vibration thread, 0 when none runs; at most one at a time.
 extern HANDLE volatile g_hVibrateThread;

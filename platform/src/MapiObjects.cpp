@@ -210,9 +210,10 @@ public:
             base = static_cast<LONG>(m_keys.size());
         else
             return MAPI_E_INVALID_BOOKMARK;
-        LONG target = std::max<LONG>(0, std::min<LONG>(static_cast<LONG>(m_keys.size()), base + count));
+        LONGLONG target = std::max<LONGLONG>(0, std::min<LONGLONG>(static_cast<LONGLONG>(m_keys.size()),
+                                                                   static_cast<LONGLONG>(base) + count));
         if (sought)
-            *sought = target - base;
+            *sought = static_cast<LONG>(target - base);
         m_cursor = static_cast<size_t>(target);
         return S_OK;
     }

@@ -1,0 +1,19 @@
+// Opens a store entry as the interface the caller works with.
+#pragma once
+#include <mapidefs.h>
+
+// The entry with the identifier, as interface T (null when it cannot be opened or is
+// not a T).
+template <class T>
+T* OpenEntryAs(IMsgStore* store, ULONG cb, LPENTRYID id, REFIID iid)
+{
+    ULONG type = 0;
+    IUnknown* unknown = nullptr;
+    if (FAILED(store->OpenEntry(cb, id, nullptr, 0, &type, &unknown)) || !unknown)
+        return nullptr;
+    T* object = nullptr;
+    if (FAILED(unknown->QueryInterface(iid, reinterpret_cast<void**>(&object))))
+        object = nullptr;
+    unknown->Release();
+    return object;
+}
