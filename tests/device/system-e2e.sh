@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The whole system on a device of its own, headless, through the control tool: the demo
+# (a balance request answered and shown), the badge while a request is sent, an injected
+# balance SMS with the profile's log, an SMS of no profile left in the inbox, and the
+# history stepped through with left/right and back to the newest after the time-out.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+BUILD=${SALDOVIK_BUILD:-$ROOT/build}
+export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/system-e2e SALDOVIK_HEADLESS=1
+CTL=$ROOT/device/ctl
+WORK=$(mktemp -d)
+failures=0
+
+cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# Waits up to $1 seconds for a command to succeed.
+within() {
+    local end=$((SECONDS + $1)); shift
+    until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done
+}
+shows() { "$CTL" shown 2>/dev/null | grep -qF "$1"; }
+expect_shown() {  # TEXT SECONDS WHAT
+    within "$2" shows "$1" || fail "$3: the item shows «$("$CTL" shown 2>/dev/null | head -n 1)», not «$1»"
+}
+
+# 1. The demo: the balance request goes out and its answer is shown.
+"$ROOT/device/demo" --keep --shot "$WORK/demo.png" >"$WORK/demo.out" 2>"$WORK/demo.err" ||
+    { cat "$WORK/demo.err" >&2; echo "FAIL: the demo" >&2; exit 1; }
+grep -qF "237.50 руб." "$WORK/demo.out" || fail "the demo printed «$(head -n 1 "$WORK/demo.out")»"
+[ "$(head -c 8 "$WORK/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG screenshot"
+"$CTL" sent | grep -qF $'to=000100\tsmsc=\ttext=*100#' || fail "the request was not sent to 000100"
+
+# 2. A second request: the badge shows while it is sent, and the new balance arrives.
+"$CTL" tap 6 6
+"$CTL" menu 3
+"$CTL" menu 1
+badge=$("$CTL" pixel 12 11)
+[ "${badge^^}" = 2878FF ] || fail "the sending badge is not over the icon (pixel 12,11 is $badge)"
+expect_shown "225.15 руб." 30 "the answer to the second request"
+# The profile's log (in the device's code page) has a line once the item has taken the SMS.
+log=$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt
+logged() { iconv -f CP1251 -t UTF-8 "$log" 2>/dev/null | grep -qF "$1"; }
+within 10 logged "225.15 руб." || fail "the item did not log the answer"
+
+# 3. A balance SMS from the network changes the value and is logged.
+"$CTL" sms 000100 "Баланс: 42.00 руб." || fail "the SMS was not filed"
+expect_shown "42.00 руб." 15 "the injected balance"
+within 10 logged "42.00 руб." || fail "the profile log has no line for it"
+lines=$(iconv -f CP1251 -t UTF-8 "$log" | grep -c " руб\.$" || true)
+[ "$lines" = 3 ] || fail "the profile log holds $lines lines, not one per balance SMS"
+
+# 4. An SMS of no profile stays in the inbox; the item still shows the balance.
+"$CTL" sms 555 "Привет, это не баланс" || fail "the SMS was not filed"
+"$CTL" store inbox | grep -qF "Привет, это не баланс" || fail "the SMS of no profile is not in the inbox"
+"$CTL" store Баланс | grep -q "^Баланс: 3$" || fail "the profile folder: $("$CTL" store Баланс | head -n 1)"
+shows "42.00 руб." || fail "an SMS of no profile changed the item"
+
+# 5. History: right steps to older SMS, left back; the time-out returns to the newest.
+"$CTL" key down
+"$CTL" key right
+expect_shown "225.15 руб." 5 "one step back in the history"
+"$CTL" key right
+expect_shown "237.50 руб." 5 "two steps back"
+"$CTL" key left
+expect_shown "225.15 руб." 5 "one step forward"
+expect_shown "42.00 руб." 20 "the return to the newest after the time-out"
+
+"$CTL" stop >/dev/null 2>&1
+[ $failures -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "system end to end: all checks passed"
