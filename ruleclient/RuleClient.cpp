@@ -4,12 +4,12 @@
 #include "Profile.h"
 #include "Settings.h"
 #include "StoreEntry.h"
+#include "devicesound.h"
 #include "kfuncs.h"
 #include "nled.h"
 
 #include <mapix.h>
 #include <mapiutil.h>
-#include <mmsystem.h>
 
 #include <cwchar>
 

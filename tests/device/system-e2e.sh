@@ -50,6 +50,9 @@ within 10 logged "42.00 руб." || fail "the profile log has no line for it"
 lines=$(iconv -f CP1251 -t UTF-8 "$log" | grep -c " руб\.$" || true)
 [ "$lines" = 3 ] || fail "the profile log holds $lines lines, not one per balance SMS"
 
+"$CTL" sounds | grep -qi "^Last .*money.wav" || fail "no arrival sound was played: $("$CTL" sounds | tr '\n' ' ')"
+"$CTL" vibrator | grep -q "^Led1Switches 0x[1-9]" || fail "the vibrator never ran: $("$CTL" vibrator | tr '\n' ' ')"
+
 # 4. An SMS of no profile stays in the inbox; the item still shows the balance.
 "$CTL" sms 555 "Привет, это не баланс" || fail "the SMS was not filed"
 "$CTL" store inbox | grep -qF "Привет, это не баланс" || fail "the SMS of no profile is not in the inbox"
