@@ -6,6 +6,7 @@
 //   ItemText.exe [N]    profile N; without N the chosen group (0 when none is chosen)
 #include "Profile.h"
 #include "Settings.h"
+#include "Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +18,7 @@ namespace {
 
 void PrintLine(const WCHAR* text)
 {
-    std::wstring line(text);
-    line += L"\n";
-    const int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), static_cast<int>(line.size()), &bytes[0], n, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteUtf8(STD_OUTPUT_HANDLE, std::wstring(text) + L"\n");
 }
 
 }  // namespace

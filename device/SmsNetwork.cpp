@@ -14,6 +14,7 @@
 //                                                           step after every use
 //   balance.txt    the current balance
 #include "SmsSpool.h"
+#include "Utf8.h"
 #include "devicepaths.h"
 
 #include <shellapi.h>
@@ -57,17 +58,6 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes, bool app
     DWORD written = 0;
     WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(n > 0 ? n : 0, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &out[0], n);
-    return out;
 }
 
 std::vector<std::string> Split(const std::string& s, char sep)
@@ -162,7 +152,7 @@ void Answer(const Outgoing& sms)
         if (at != std::string::npos)
             reply.replace(at, 9, TakeBalance(balanceLine));
         Sleep(1000);  // the network takes a moment to answer
-        SpoolIncomingSms(Wide(a[3]), Wide(reply));
+        SpoolIncomingSms(FromUtf8(a[3]), FromUtf8(reply));
         return;
     }
 }

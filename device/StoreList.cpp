@@ -3,6 +3,7 @@
 //
 //   StoreList.exe [FOLDER]    only the inbox ("inbox") or the folder of that name
 #include "StoreSession.h"
+#include "Utf8.h"
 
 #include <objbase.h>
 
@@ -12,14 +13,7 @@ namespace {
 
 void Print(const std::wstring& line)
 {
-    const std::wstring text = line + L"\n";
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteUtf8(STD_OUTPUT_HANDLE, line + L"\n");
 }
 
 void PrintFolder(StoreSession& store, const std::wstring& name, IMAPIFolder* folder)

@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "ParseString.h"
 #include "Profile.h"
+#include "Utf8.h"
 #include "Settings.h"
 
 #include <cerrno>
@@ -44,14 +45,7 @@ const wchar_t kScratchParent[] = L"Software\\SaldovikWorkbench";
 
 void Write(DWORD handle, const std::wstring& text)
 {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    if (n <= 0)
-        return;
-    std::string bytes(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(GetStdHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteUtf8(handle, text);
 }
 
 void Out(const std::wstring& text)
@@ -148,13 +142,7 @@ std::wstring ReadUtf8File(const std::wstring& path)
         bytes.pop_back();
     if (!bytes.empty() && bytes.back() == '\r')
         bytes.pop_back();
-    if (bytes.empty())
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], n);
-    return text;
+    return FromUtf8(bytes);
 }
 
 struct Options {
