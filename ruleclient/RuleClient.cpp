@@ -4,6 +4,7 @@
 #include "Profile.h"
 #include "Settings.h"
 #include "StoreEntry.h"
+#include "WorkerThread.h"
 #include "devicesound.h"
 #include "kfuncs.h"
 #include "nled.h"
@@ -74,17 +75,8 @@ bool FileMessage(IMsgStore* store, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDest, L
 
 void StartVibration(int seconds)
 {
-    if (seconds <= 0 || g_hVibrateThread)
-        return;
-    // Created suspended and published before it runs: a short vibration could otherwise
-    // end, and clear the handle, before the handle is stored, leaving a stale handle that
-    // would block every later vibration.
-    HANDLE thread = CreateThread(nullptr, 0, VibrateThread, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(seconds)),
-                                 CREATE_SUSPENDED, nullptr);
-    if (!thread)
-        return;
-    g_hVibrateThread = thread;
-    ResumeThread(thread);
+    if (seconds > 0)
+        StartWorkerThread(g_hVibrateThread, VibrateThread, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(seconds)));
 }
 
 }  // namespace
@@ -122,10 +114,6 @@ void TrimFolder(IMAPIFolder* folder, int histSave)
 
 DWORD WINAPI VibrateThread(LPVOID seconds)
 {
-    // The thread holds the library while it runs and lets go of it as its very last
-    // step, so an unload can never pull its code away under it.
-    HMODULE self = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&VibrateThread), &self);
     const INT_PTR n = reinterpret_cast<INT_PTR>(seconds);
     for (INT_PTR i = 0; i < n; ++i) {
         SetLed(1, 1);
@@ -133,13 +121,7 @@ DWORD WINAPI VibrateThread(LPVOID seconds)
         SetLed(1, 0);
         Sleep(400);
     }
-    HANDLE own = InterlockedExchangePointer(const_cast<PVOID*>(reinterpret_cast<PVOID volatile*>(&g_hVibrateThread)),
-                                            nullptr);
-    if (own)
-        CloseHandle(own);
-    if (self && self != GetModuleHandleW(nullptr))
-        FreeLibraryAndExitThread(self, 0);
-    return 0;
+    return EndWorkerThread(g_hVibrateThread);
 }
 
 STDMETHODIMP CRuleClient::Initialize(IMsgStore*, MRCACCESS* pmaDesired)

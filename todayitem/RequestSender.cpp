@@ -2,6 +2,7 @@
 
 #include "LogWriter.h"
 #include "Settings.h"
+#include "WorkerThread.h"
 #include "sms.h"
 
 #include <cwchar>
@@ -81,11 +82,7 @@ DWORD WINAPI SendRequestThread(LPVOID param)
     SetSendState(ok ? SEND_SENT : SEND_FAILED);
     Sleep(2000);
     SetSendState(SEND_NONE);
-
-    HANDLE self = InterlockedExchangePointer(const_cast<HANDLE*>(&g_hSendThread), nullptr);
-    if (self)
-        CloseHandle(self);
-    return 0;
+    return EndWorkerThread(g_hSendThread);
 }
 
 bool StartSendRequest(int j)
@@ -94,13 +91,9 @@ bool StartSendRequest(int j)
         return false;
     SendJob* copy = new SendJob{ g_Settings.Requests[j], {} };
     wcscpy(copy->smsc, g_Settings.SMSC);
-    // Created suspended so the handle is stored before the thread can clear it.
-    HANDLE thread = CreateThread(nullptr, 0, SendRequestThread, copy, CREATE_SUSPENDED, nullptr);
-    if (!thread) {
+    if (!StartWorkerThread(g_hSendThread, SendRequestThread, copy)) {
         delete copy;
         return false;
     }
-    g_hSendThread = thread;
-    ResumeThread(thread);
     return true;
 }
