@@ -85,7 +85,7 @@ TEST_F(DisplayStrings, ExampleRows)
 
 TEST_F(DisplayStrings, BuiltInEscapes)
 {
-    wcscpy(p.Fltr, L"МТС");
+    wcscpy(p.Fltr, L"Связь");
     wcscpy(p.Tmpl, L"основной");
     wcscpy(p.Sender, L"Оператор");
     p.Index = 2;
@@ -93,7 +93,7 @@ TEST_F(DisplayStrings, BuiltInEscapes)
     float value = -1;
     EXPECT_EQ(Expand(L"%G", &value), L"3");
     EXPECT_EQ(value, 3.0f);
-    EXPECT_EQ(Expand(L"%F|%O|%P|%S", &value), L"МТС|основной|Оператор|5");
+    EXPECT_EQ(Expand(L"%F|%O|%P|%S", &value), L"Связь|основной|Оператор|5");
     EXPECT_EQ(value, 5.0f);
     p.Capt[0] = 0;
     EXPECT_EQ(Expand(L"%C", &value), L"");

@@ -195,9 +195,9 @@ TEST_F(MessageProcessing, DebugModeLogsEachParseStringAndTheAppliedOnesTwice)
     ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
     DeleteFileW(DEBUG_LOG_FILE);
 
-    p.Templates.Append(Template(L"1", L"МТС", L"первый %am"));
+    p.Templates.Append(Template(L"1", L"Связь", L"первый %am"));
     p.Templates.Append(Template(L"2", L"Баланс", L"второй %am"));
-    p.Templates.Append(Template(L"3", L"Билайн", L"третий %am"));
+    p.Templates.Append(Template(L"3", L"Сеть", L"третий %am"));
     Stored({ Var('a', 'm', L"") });
     Sms(L"Баланс 5");
     g_Settings.Dbg = 1;

@@ -78,13 +78,13 @@ TEST_F(Profiles, SaveThenLoadRoundTrips)
 {
     {
         CProfile p;
-        wcscpy(p.Capt, L"МТС");
+        wcscpy(p.Capt, L"Связь");
         wcscpy(p.Numb, L"111");
         wcscpy(p.Fltr, L"Баланс");
-        wcscpy(p.Icon, L"\\My Documents\\mts.gif");
+        wcscpy(p.Icon, L"\\My Documents\\op.gif");
         wcscpy(p.Tmpl, L"основной");
         wcscpy(p.SMS, L"Баланс 50,50 руб");
-        wcscpy(p.Log, L"\\My Documents\\mts.log");
+        wcscpy(p.Log, L"\\My Documents\\op.log");
         wcscpy(p.LogTmpl, L"%D %bm");
         wcscpy(p.Zero, L"b\"0\"");
         p.SMS_N = 2;
@@ -105,13 +105,13 @@ TEST_F(Profiles, SaveThenLoadRoundTrips)
     wcscpy(p.Tmpl, L"kept");
     ASSERT_TRUE(p.Load(3));
     EXPECT_EQ(p.Index, 3);
-    EXPECT_STREQ(p.Capt, L"МТС");
+    EXPECT_STREQ(p.Capt, L"Связь");
     EXPECT_STREQ(p.Numb, L"111");
     EXPECT_STREQ(p.Fltr, L"Баланс");
-    EXPECT_STREQ(p.Icon, L"\\My Documents\\mts.gif");
+    EXPECT_STREQ(p.Icon, L"\\My Documents\\op.gif");
     EXPECT_STREQ(p.Tmpl, L"kept") << "Tmpl is written, never read back";
     EXPECT_STREQ(p.SMS, L"Баланс 50,50 руб");
-    EXPECT_STREQ(p.Log, L"\\My Documents\\mts.log");
+    EXPECT_STREQ(p.Log, L"\\My Documents\\op.log");
     EXPECT_STREQ(p.LogTmpl, L"%D %bm");
     EXPECT_STREQ(p.Zero, L"b\"0\"");
     EXPECT_EQ(p.SMS_N, 2);

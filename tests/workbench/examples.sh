@@ -85,9 +85,9 @@ check "display strings" "$out" \
 # Cyrillic from a UTF-8 file, with its line end.
 sms=$(mktemp)
 printf 'Ваш баланс: 1 234,56 руб.\r\n' >"$sms"
-out=$(wb --template МТС баланс 'баланс: %bm' --sms-file "Z:${sms//\//\\}")
+out=$(wb --template Связь баланс 'баланс: %bm' --sms-file "Z:${sms//\//\\}")
 rm -f "$sms"
-check "SMS from a file" "$out" 'variable b m «1234.56»' 'Tmpl «МТС»'
+check "SMS from a file" "$out" 'variable b m «1234.56»' 'Tmpl «Связь»'
 
 # Bad arguments: one line of error, the usage, a non-zero exit.
 out=$(wb --parse '%bm' --sms x --bogus)
