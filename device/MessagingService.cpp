@@ -214,19 +214,20 @@ bool CMessagingService::Accept(const SpoolEntry& entry)
                || MoveFileExW(path.c_str(), (aside + L"." + std::to_wstring(GetTickCount64())).c_str(), 0);
     }
     std::wstring name = SenderName(sms.sender);
-    SPropValue props[5] = {};
-    props[0].ulPropTag = PR_SUBJECT_W;
-    props[0].Value.lpszW = const_cast<LPWSTR>(sms.text.c_str());
-    props[1].ulPropTag = PR_SENDER_EMAIL_ADDRESS_W;
-    props[1].Value.lpszW = const_cast<LPWSTR>(sms.sender.c_str());
-    props[2].ulPropTag = PR_SENDER_NAME_W;
-    props[2].Value.lpszW = const_cast<LPWSTR>(name.c_str());
-    props[3].ulPropTag = PR_MESSAGE_DELIVERY_TIME;
-    props[3].Value.ft = sms.received;
-    props[4].ulPropTag = PR_MESSAGE_CLASS_W;
-    props[4].Value.lpszW = const_cast<LPWSTR>(kSmsMessageClass);
+    SPropValue props[3] = {};
+    props[0].ulPropTag = PR_SENDER_NAME_W;
+    props[0].Value.lpszW = const_cast<LPWSTR>(name.c_str());
+    props[1].ulPropTag = PR_MESSAGE_DELIVERY_TIME;
+    props[1].Value.ft = sms.received;
+    props[2].ulPropTag = PR_MESSAGE_CLASS_W;
+    props[2].Value.lpszW = const_cast<LPWSTR>(kSmsMessageClass);
+    // The text and the number go with their lengths: a NUL inside is kept.
+    const MsgStoreText texts[2] = {
+        { PR_SUBJECT_W, sms.text.data(), static_cast<ULONG>(sms.text.size()) },
+        { PR_SENDER_EMAIL_ADDRESS_W, sms.sender.data(), static_cast<ULONG>(sms.sender.size()) },
+    };
     WCHAR token[MSGSTORE_TOKEN_CHARS];
-    if (FAILED(MsgStoreStageMessage(m_inbox, 5, props, token)))
+    if (FAILED(MsgStoreStageMessage(m_inbox, 3, props, token, 2, texts)))
         return false;
     WCHAR taken[MAX_PATH];
     swprintf(taken, MAX_PATH, SMS_SPOOL_DIR L"\\%016llX~%ls.taken", entry.number, token);

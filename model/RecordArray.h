@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 // An index outside the array or a failed growth is a programming error: stop at once
@@ -39,10 +40,15 @@ public:
 
     void Append(const T& record)
     {
+        // The record may be one of ours (a.Append(a[0])): realloc may free the block it
+        // lives in, so it is found again in the grown block by its index.
+        const std::less<const T*> before;
+        const bool own = m_pRecords && !before(&record, m_pRecords) && before(&record, m_pRecords + m_nCount);
+        const size_t ownIndex = own ? static_cast<size_t>(&record - m_pRecords) : 0;
         T* grown = static_cast<T*>(std::realloc(m_pRecords, (static_cast<size_t>(m_nCount) + 1) * sizeof(T)));
         if (!grown)
             RecordArrayFailure();
-        std::memcpy(static_cast<void*>(grown + m_nCount), &record, sizeof(T));
+        std::memcpy(static_cast<void*>(grown + m_nCount), own ? grown + ownIndex : &record, sizeof(T));
         m_pRecords = grown;
         ++m_nCount;
     }

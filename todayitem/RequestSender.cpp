@@ -19,18 +19,21 @@ struct SendJob {
     WCHAR smsc[32];
 };
 
-void Repaint()
+// The worker only marks the item for painting: the window belongs to the Today screen's
+// thread, and the handle is read once, so a window destroyed meanwhile is never taken
+// for "every window" (a null InvalidateRect).
+void InvalidateItem()
 {
-    if (g_hwndItem) {
-        InvalidateRect(g_hwndItem, nullptr, TRUE);
-        UpdateWindow(g_hwndItem);
-    }
+    const HWND hwnd = static_cast<HWND>(
+        InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(&g_hwndItem), nullptr, nullptr));
+    if (hwnd)
+        InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void SetSendState(LONG state)
 {
     InterlockedExchange(&g_nSendState, state);
-    Repaint();
+    InvalidateItem();
 }
 
 void FillAddress(SMS_ADDRESS& address, LPCWSTR number)

@@ -8,11 +8,14 @@
 #include "TodayRegistration.h"
 #include "aygshell.h"
 
+#include <ScopedHandles.h>
+
 #include <cwchar>
 
 int g_nHitItem = 0;
 POINTS g_ptGrab = {};
 bool g_bUnpinned = false;
+int g_nModalDepth = 0;
 
 namespace {
 
@@ -43,6 +46,8 @@ DWORD RecogniseGesture(int x, int y)
 
 LRESULT OnButtonDown(LPARAM lParam)
 {
+    // A hit whose button-up never came is forgotten at the next press.
+    g_nHitItem = 0;
     const int x = LOWORD(lParam), y = HIWORD(lParam);
     if (InIconBox(x, y)) {
         const bool held = RecogniseGesture(x, y) == GN_CONTEXTMENU;
@@ -59,6 +64,8 @@ LRESULT OnButtonDown(LPARAM lParam)
             g_nHitItem = i + 1;
             g_ptGrab.x = static_cast<SHORT>(x - item.Pos.x);
             g_ptGrab.y = static_cast<SHORT>(y - item.Pos.y);
+            // The button-up must reach this window wherever the stylus leaves the screen.
+            SetCapture(g_hwndItem);
             break;
         }
     }
@@ -66,6 +73,8 @@ LRESULT OnButtonDown(LPARAM lParam)
         ShowContextMenu(x, y, false);
         g_Profile.SaveDisplayItems();
         g_nHitItem = 0;
+        if (GetCapture() == g_hwndItem)
+            ReleaseCapture();
     }
     return 0;
 }
@@ -83,10 +92,21 @@ LRESULT OnMouseMove(LPARAM lParam)
 
 LRESULT OnButtonUp()
 {
-    if (g_nHitItem != 0) {
-        g_nHitItem = 0;
+    const bool hit = g_nHitItem != 0;
+    g_nHitItem = 0;
+    if (GetCapture() == g_hwndItem)
+        ReleaseCapture();
+    if (hit)
         Repaint();
-    }
+    return 0;
+}
+
+LRESULT OnCaptureChanged()
+{
+    // Lost to another window (or released): no drag goes on without the button. A menu or
+    // dialog of the item's own takes the capture for a while and needs the hit item.
+    if (g_nModalDepth == 0)
+        g_nHitItem = 0;
     return 0;
 }
 
@@ -198,10 +218,13 @@ void ShowContextMenu(int x, int y, bool onIcon)
 {
     POINT pt = { x, y };
     ClientToScreen(g_hwndItem, &pt);
-    HMENU menu = BuildContextMenu(onIcon);
-    const UINT id = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, pt.x, pt.y, g_hwndItem, nullptr));
-    RunMenuCommand(id);
-    DestroyMenu(menu);
+    {
+        ModalScope modal;
+        UniqueMenu menu(BuildContextMenu(onIcon));
+        const UINT id =
+            static_cast<UINT>(TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD, pt.x, pt.y, g_hwndItem, nullptr));
+        RunMenuCommand(id);
+    }
     Repaint();
 }
 
@@ -219,7 +242,6 @@ void LaunchConfig()
     STARTUPINFOW si = { sizeof(si) };
     PROCESS_INFORMATION pi = {};
     if (CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        UniqueHandle thread(pi.hThread), process(pi.hProcess);
     }
 }

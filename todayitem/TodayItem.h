@@ -19,6 +19,16 @@ extern int g_nAutoHeight;         // height the last paint needed
 extern int g_nHitItem;            // 1-based display item under the last button-down, 0 = none
 extern POINTS g_ptGrab;           // stylus minus the hit item's position
 extern bool g_bUnpinned;          // display items may be dragged
+// Menus and dialogs of the item's own that are open now. Their message loops may run
+// the Today screen's polls; a poll meanwhile reports no change, so nothing reloads the
+// lists a chosen command is about to act on.
+extern int g_nModalDepth;
+struct ModalScope {
+    ModalScope() { ++g_nModalDepth; }
+    ~ModalScope() { --g_nModalDepth; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
 
 // Request sending: 0 no badge, 1 sending, 2 sent, 3 failed.
 enum SendState { SEND_NONE = 0, SEND_SENDING = 1, SEND_SENT = 2, SEND_FAILED = 3 };
@@ -41,6 +51,7 @@ bool IsCriticalValue(float value, float critical);
 LRESULT OnButtonDown(LPARAM lParam);
 LRESULT OnMouseMove(LPARAM lParam);
 LRESULT OnButtonUp();
+LRESULT OnCaptureChanged();
 LRESULT OnUserNavigation(WPARAM key);
 LRESULT OnAction();
 void NextGroup();

@@ -59,7 +59,7 @@ extern "C" HWND InitializeCustomItem(TODAYLISTITEM*, HWND hwndParent)
 
 BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
 {
-    if (!item)
+    if (!item || g_nModalDepth > 0)
         return FALSE;
 
     HANDLE ready = OpenEventW(SYNCHRONIZE, FALSE, SHELL_API_READY_EVENT);
@@ -139,6 +139,8 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return OnMouseMove(lParam);
     case WM_LBUTTONUP:
         return OnButtonUp();
+    case WM_CAPTURECHANGED:
+        return OnCaptureChanged();
 
     case WM_TODAYCUSTOM_QUERYREFRESHCACHE:
         return OnQueryRefreshCache(reinterpret_cast<TODAYLISTITEM*>(wParam));

@@ -8,6 +8,8 @@
 //   pixel X Y           prints the colour of a point of the screen as RRGGBB
 //   reload              asks the Today screen to reload its items
 //   wait-shell SECONDS  waits until the Today screen is up and ready
+//   signal EVENT        sets a named event of the device, if some program has made it
+//                       (exit 0 either way; it says which)
 // Input goes through SendInput, so the system's button and key state is what a real
 // stylus or pad would leave, and the foreground window gets it as from the hardware.
 // Exit codes: 0 done, 1 failed, 2 bad arguments.
@@ -266,6 +268,20 @@ int WaitShell(int seconds)
     return 1;
 }
 
+int Signal(const wchar_t* name)
+{
+    HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name);
+    if (!event) {
+        std::wprintf(L"no program waits for %ls\n", name);
+        return 0;
+    }
+    const BOOL set = SetEvent(event);
+    CloseHandle(event);
+    if (!set)
+        Fail(L"the event could not be set");
+    return set ? 0 : 1;
+}
+
 int Run(int argc, LPWSTR* argv)
 {
     if (argc < 2)
@@ -292,6 +308,8 @@ int Run(int argc, LPWSTR* argv)
         return Reload();
     if (_wcsicmp(cmd, L"wait-shell") == 0 && argc == 3 && ParseInt(argv[2], n))
         return WaitShell(n);
+    if (_wcsicmp(cmd, L"signal") == 0 && argc == 3)
+        return Signal(argv[2]);
     return 2;
 }
 
@@ -302,6 +320,6 @@ int wmain(int argc, wchar_t** argv)
     const int rc = Run(argc, argv);
     if (rc == 2)
         Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
-             L"wait-shell SECONDS");
+             L"wait-shell SECONDS | signal EVENT");
     return rc;
 }

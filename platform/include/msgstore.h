@@ -7,10 +7,20 @@
 
 #define MSGSTORE_TOKEN_CHARS 64
 
+// A text property with its length: MAPI's PT_UNICODE values end at their first NUL, an
+// SMS may hold NULs and is kept whole.
+struct MsgStoreText {
+    ULONG ulPropTag;  // PT_UNICODE
+    LPCWSTR text;
+    ULONG cch;        // characters, without a terminator
+};
+
 // Writes a new message for `folder` whole into the store's staging area, where no
-// folder shows it; `token` receives its name (which it keeps in the folder).
+// folder shows it; `token` receives its name (which it keeps in the folder). `texts`
+// add or replace text properties with their whole length.
 HRESULT MsgStoreStageMessage(LPMAPIFOLDER folder, ULONG cValues, LPSPropValue values,
-                             WCHAR (&token)[MSGSTORE_TOKEN_CHARS]);
+                             WCHAR (&token)[MSGSTORE_TOKEN_CHARS], ULONG cTexts = 0,
+                             const MsgStoreText* texts = nullptr);
 // Puts a staged message into its folder with one rename. MAPI_E_NOT_FOUND when the token
 // is no longer staged: it was committed before.
 HRESULT MsgStoreCommitMessage(LPMAPIFOLDER folder, LPCWSTR token);

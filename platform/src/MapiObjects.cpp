@@ -946,7 +946,8 @@ extern "C" HRESULT WINAPI MAPILogonEx(ULONG_PTR, LPTSTR, LPTSTR, ULONG, LPMAPISE
     return *lppSession ? S_OK : MAPI_E_NOT_ENOUGH_MEMORY;
 }
 
-HRESULT MsgStoreStageMessage(LPMAPIFOLDER folder, ULONG cValues, LPSPropValue values, WCHAR (&token)[MSGSTORE_TOKEN_CHARS])
+HRESULT MsgStoreStageMessage(LPMAPIFOLDER folder, ULONG cValues, LPSPropValue values, WCHAR (&token)[MSGSTORE_TOKEN_CHARS],
+                             ULONG cTexts, const MsgStoreText* texts)
 {
     token[0] = 0;
     CFolder* f = OurFolder(folder);
@@ -959,6 +960,23 @@ HRESULT MsgStoreStageMessage(LPMAPIFOLDER folder, ULONG cValues, LPSPropValue va
         if (!values || PROP_ID(values[i].ulPropTag) == PROP_ID(PR_ENTRYID) || !store::PropFromValue(values[i], p))
             hr = MAPI_E_INVALID_PARAMETER;
         else
+            props.push_back(p);
+    }
+    for (ULONG i = 0; i < cTexts && SUCCEEDED(hr); ++i) {
+        if (!texts || PROP_TYPE(texts[i].ulPropTag) != PT_UNICODE || (!texts[i].text && texts[i].cch)) {
+            hr = MAPI_E_INVALID_PARAMETER;
+            break;
+        }
+        Prop p;
+        p.tag = texts[i].ulPropTag;
+        p.text.assign(texts[i].text ? texts[i].text : L"", texts[i].cch);
+        bool replaced = false;
+        for (Prop& q : props)
+            if (PROP_ID(q.tag) == PROP_ID(p.tag)) {
+                q = p;
+                replaced = true;
+            }
+        if (!replaced)
             props.push_back(p);
     }
     std::wstring name;

@@ -25,6 +25,38 @@ const int kHistSave = 5;
 
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
+// Whether some message file under the store's folder holds these characters, byte for byte.
+bool StoreFileHolds(const std::wstring& dir, const std::wstring& text)
+{
+    const std::string wanted(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = dir + L"\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            found = StoreFileHolds(path, text);
+            continue;
+        }
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        std::string data(GetFileSize(h, nullptr), '\0');
+        DWORD got = 0;
+        if (!data.empty() && ReadFile(h, &data[0], static_cast<DWORD>(data.size()), &got, nullptr))
+            found = data.find(wanted) != std::string::npos;
+        CloseHandle(h);
+    } while (!found && FindNextFileW(find, &fd));
+    FindClose(find);
+    return found;
+}
+
 // Saldovik.dll where the registration points, for the length of a test; what was there
 // before is put back.
 class InstalledLibrary {
@@ -335,6 +367,8 @@ TEST_F(DeviceTest, ADamagedEntryIsKeptAsideAndStrangeTextsPassWhole)
     text += static_cast<wchar_t>(0xDFFF);
     text += std::wstring(5000, L'ё');
     text += static_cast<wchar_t>(0xD800);
+    text += L'\0';  // kept whole: what follows a NUL is part of the message too
+    text += L"после нуля";
     ASSERT_TRUE(SpoolIncomingSms(std::wstring(300, L'+'), text));
     Service service;
     EXPECT_TRUE(WaitSpoolDrained(60000));
@@ -343,7 +377,9 @@ TEST_F(DeviceTest, ADamagedEntryIsKeptAsideAndStrangeTextsPassWhole)
     RemoveDirectoryW(SMS_SPOOL_DIR L"\\damaged");
     std::vector<StoredMessage> filed = Folder(a.name);
     ASSERT_EQ(filed.size(), 1u);
-    EXPECT_EQ(filed[0].text, text);
+    // Through MAPI a text ends at its NUL; the store holds all of it.
+    EXPECT_EQ(filed[0].text, text.substr(0, text.find(L'\0')));
+    EXPECT_TRUE(StoreFileHolds(L"C:\\Handheld\\MessageStore", text));
     EXPECT_EQ(filed[0].senderAddress, std::wstring(300, L'+'));
 }
 

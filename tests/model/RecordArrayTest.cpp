@@ -58,4 +58,48 @@ TEST(RecordArray, AnIndexOutsideEndsTheProcessWithCodeOne)
     EXPECT_EQ(RunChild("record-array-index", { "0", "read" }), 0);
 }
 
+
+// Records large enough that the heap hands each block its own pages and gives them back
+// when the block moves: reading the old block after the growth faults.
+struct Page {
+    BYTE bytes[1 << 20];
+};
+
+int AppendOwnElements(int, char**)
+{
+    CRecordArray<Page> list;
+    Page* first = new Page;
+    for (size_t i = 0; i < sizeof(first->bytes); ++i)
+        first->bytes[i] = static_cast<BYTE>(i * 7 + 1);
+    list.Append(*first);
+    list.Append(list[0]);
+    list.Append(list[1]);
+    list.Append(list[0]);
+    const bool same = list.GetCount() == 4 && memcmp(list[1].bytes, first->bytes, sizeof(first->bytes)) == 0
+                      && memcmp(list[2].bytes, first->bytes, sizeof(first->bytes)) == 0
+                      && memcmp(list[3].bytes, first->bytes, sizeof(first->bytes)) == 0;
+    delete first;
+    return same ? 0 : 3;
+}
+ChildRole appendOwn("record-array-append-own", AppendOwnElements);
+
+TEST(RecordArray, AppendsACopyOfItsOwnElement)
+{
+    // In a child: before the mend this read freed pages and crashed.
+    EXPECT_EQ(RunChild("record-array-append-own", {}), 0);
+}
+
+TEST(RecordArray, AppendOfItsOwnElementKeepsEveryValue)
+{
+    CRecordArray<Rec> list;
+    list.Append(Rec{ 5, L"xy" });
+    for (int i = 0; i < 6; ++i)
+        list.Append(list[i]);
+    ASSERT_EQ(list.GetCount(), 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(list[i].n, 5);
+        EXPECT_STREQ(list[i].text, L"xy");
+    }
+}
+
 }  // namespace

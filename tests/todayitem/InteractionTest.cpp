@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+TODAYLISTITEM* g_pollItem = nullptr;
+
 namespace {
 
 using Navigation = TodayItemTest;
@@ -214,6 +216,73 @@ TEST_F(Menus, ActionKeyTapsTheIcon)
     g_Settings.Group = 0;
     SendMessageW(g_hwndItem, WM_TODAYCUSTOM_ACTION, 0, 0);
     EXPECT_EQ(g_Settings.Group, 1);
+}
+
+TEST_F(Menus, AHitCapturesThePointerUntilTheButtonComesUp)
+{
+    CDisplayItem d;
+    d.SetDefaults();
+    d.Pos.x = 30;
+    d.Pos.y = 0;
+    d.Width = 50;
+    d.Height = 13;
+    g_Profile.DisplayItems.Append(d);
+    g_bUnpinned = true;
+
+    SendMessageW(g_hwndItem, WM_LBUTTONDOWN, 0, MAKELPARAM(40, 5));
+    EXPECT_EQ(GetCapture(), g_hwndItem) << "a release outside the item still reaches it";
+    SendMessageW(g_hwndItem, WM_LBUTTONUP, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(g_nHitItem, 0);
+    EXPECT_NE(GetCapture(), g_hwndItem);
+
+    // Capture taken by another window: the drag ends, the item no longer follows.
+    SendMessageW(g_hwndItem, WM_LBUTTONDOWN, 0, MAKELPARAM(40, 5));
+    ASSERT_EQ(g_nHitItem, 1);
+    SetCapture(shell);
+    EXPECT_EQ(g_nHitItem, 0);
+    SendMessageW(g_hwndItem, WM_MOUSEMOVE, 0, MAKELPARAM(100, 40));
+    EXPECT_EQ(g_Profile.DisplayItems[0].Pos.x, 30);
+    ReleaseCapture();
+
+    // A hit left over from a lost button-up is forgotten at the next press on empty space.
+    g_nHitItem = 1;
+    SendMessageW(g_hwndItem, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 40));
+    EXPECT_EQ(g_nHitItem, 0);
+    SendMessageW(g_hwndItem, WM_LBUTTONUP, 0, MAKELPARAM(200, 40));
+}
+
+TEST_F(Menus, APollWhileTheItemsMenuIsOpenReportsNoChange)
+{
+    CDisplayItem d;
+    d.SetDefaults();
+    g_Profile.DisplayItems.Append(d);
+    StoreProfile(0, L"");  // what a reload would bring: no display items
+    g_Settings.Group = 0;
+    g_Settings.Save();
+    SetEvent(g_Settings.m_hNewSettingsEvent);
+
+    // The Today screen polls from inside the menu's loop; then the menu is closed.
+    BOOL polledInMenu = -1;
+    HANDLE watcher = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+        BOOL* result = static_cast<BOOL*>(p);
+        for (int i = 0; i < 500 && !FindWindowW(L"#32768", nullptr); ++i)
+            Sleep(10);
+        Sleep(50);
+        *result = static_cast<BOOL>(SendMessageW(g_hwndItem, WM_TODAYCUSTOM_QUERYREFRESHCACHE,
+                                                 reinterpret_cast<WPARAM>(g_pollItem), 0));
+        SendMessageW(g_hwndItem, WM_CANCELMODE, 0, 0);
+        return 0;
+    }, &polledInMenu, 0, nullptr);
+    g_pollItem = &listItem;
+    g_nHitItem = 1;
+    ShowContextMenu(60, 5, false);
+    WaitForSingleObject(watcher, 10000);
+    CloseHandle(watcher);
+
+    EXPECT_EQ(polledInMenu, FALSE);
+    EXPECT_EQ(g_Profile.DisplayItems.GetCount(), 1) << "nothing reloaded under the menu";
+    EXPECT_EQ(g_nModalDepth, 0);
+    EXPECT_TRUE(Poll()) << "the settings change is taken at the next poll";
 }
 
 }  // namespace

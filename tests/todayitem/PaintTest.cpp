@@ -172,4 +172,61 @@ TEST_F(Painting, NoGdiObjectOutlivesAPaint)
         DeleteObject(b);
 }
 
+// The rows in which a canvas has any pixel other than the background, first and last.
+std::pair<int, int> InkRows(const Canvas& c, int w, int h, COLORREF background)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < h; ++y)
+        if (c.count(background, 0, y, w, y + 1) != w) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return { first, last };
+}
+
+TEST_F(Painting, ADisplayItemIsMeasuredAndDrawnWholeInItsFontsOwnWidth)
+{
+    // Tall capitals with a diacritic and letters with descenders: clipping shows at both
+    // ends. An SMS's "&" is a character, not a mnemonic prefix that vanishes.
+    const wchar_t text[] = L"Ёжик & 123 руб";
+    for (int size : { 15, 24 }) {
+        g_Profile.DisplayItems.Empty();
+        CDisplayItem d = Item(text, 30, 6);
+        d.Fnt.bSize = static_cast<BYTE>(size);
+        g_Profile.DisplayItems.Append(d);
+        Surface s;
+        PaintTodayItem(s.dc());
+
+        // The same face and size with the width left to the font.
+        LOGFONTW lf = {};
+        lf.lfHeight = size;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfQuality = DEFAULT_QUALITY;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcscpy(lf.lfFaceName, d.FntN);
+        HFONT font = CreateFontIndirectW(&lf);
+        Canvas reference(240, 60, TEST_WATERMARK);
+        HGDIOBJ old = SelectObject(reference.dc(), font);
+        TEXTMETRICW tm;
+        GetTextMetricsW(reference.dc(), &tm);
+        SIZE extent;
+        GetTextExtentPoint32W(reference.dc(), text, lstrlenW(text), &extent);
+        SetBkMode(reference.dc(), TRANSPARENT);
+        SetTextColor(reference.dc(), RGB(0, 255, 0));
+        TextOutW(reference.dc(), 30, 6, text, lstrlenW(text));
+        SelectObject(reference.dc(), old);
+        DeleteObject(font);
+
+        const CDisplayItem& painted = g_Profile.DisplayItems[0];
+        EXPECT_EQ(painted.Height, tm.tmHeight) << size;
+        EXPECT_EQ(painted.Width, extent.cx) << size << ": not narrower or wider than the font's own width";
+        EXPECT_EQ(g_nAutoHeight, 6 + tm.tmHeight) << size;
+        const std::pair<int, int> drawn = InkRows(s, 240, 60, TEST_WATERMARK);
+        const std::pair<int, int> whole = InkRows(reference, 240, 60, TEST_WATERMARK);
+        ASSERT_GE(whole.first, 0);
+        EXPECT_EQ(drawn, whole) << size << ": from the top of «Ё» to the bottom of «р»";
+    }
+}
+
 }  // namespace
