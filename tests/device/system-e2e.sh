@@ -76,6 +76,24 @@ expect_shown "237.50 руб." 5 "two steps back"
 expect_shown "225.15 руб." 5 "one step forward"
 expect_shown "42.00 руб." 20 "the return to the newest after the time-out"
 
+# 6. The messaging service ends unexpectedly: the device starts it again and the next SMS
+#    is filed and shown.
+kill -9 "$(cat "$SALDOVIK_DEVICE/run/MessagingService.pid")"
+"$CTL" sms 000100 "Баланс: 17.00 руб." || fail "an SMS after the messaging service ended was not filed"
+expect_shown "17.00 руб." 15 "the balance after the service's restart"
+status=$("$CTL" status)
+grep -q "^MessagingService: running (pid [0-9]*, restarted 1 times)" <<<"$status" ||
+    fail "status: $(tr '\n' ' ' <<<"$status")"
+
+# 7. A configuration applied to the running item survives the item's own save at close.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Zarnik\\Saldovik]\r\n"HistTOut"=dword:0000002a\r\n' \
+    >"$WORK/apply.reg"
+"$CTL" apply "$WORK/apply.reg" || fail "apply"
+sleep 2  # the item takes it at its next poll
 "$CTL" stop >/dev/null 2>&1
+"$CTL" regexport "$WORK/after.reg" 'HKCU\SOFTWARE\Zarnik\Saldovik' >/dev/null 2>&1
+iconv -f UTF-16LE -t UTF-8 "$WORK/after.reg" 2>/dev/null | grep -q '"HistTOut"=dword:0000002a' ||
+    fail "the applied setting was written over when the item closed"
+
 [ $failures -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "system end to end: all checks passed"
