@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <ScopedHandles.h>
+
 CImage::~CImage()
 {
     Release();
@@ -23,15 +25,14 @@ void CImage::Release()
 bool CImage::LoadFile(LPCWSTR path)
 {
     Release();
-    HBITMAP bitmap = SHLoadImageFile(path);
+    UniqueBitmap bitmap(SHLoadImageFile(path));
     if (!bitmap)
         return false;
-    if (GetObjectW(bitmap, sizeof(m_Bitmap), &m_Bitmap) != sizeof(m_Bitmap)) {
-        DeleteObject(bitmap);
+    if (GetObjectW(bitmap.Get(), sizeof(m_Bitmap), &m_Bitmap) != sizeof(m_Bitmap)) {
         m_Bitmap = BITMAP{};
         return false;
     }
-    m_hBitmap = bitmap;
+    m_hBitmap = bitmap.Release();
     return true;
 }
 
@@ -72,28 +73,24 @@ int AlphaBlendImage(const CImage& image, HDC hdc, int x, int y, int sx, int sy, 
     bmi.bmiHeader.biBitCount = 16;
     bmi.bmiHeader.biCompression = BI_RGB;
 
-    HDC work = CreateCompatibleDC(hdc);
+    UniqueMemDC work(CreateCompatibleDC(hdc));
     if (!work)
         return 0;
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(work, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!section || !bits) {
-        if (section)
-            DeleteObject(section);
-        DeleteDC(work);
+    UniqueBitmap section(CreateDIBSection(work.Get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section || !bits)
         return 0;
-    }
-    HGDIOBJ oldSection = SelectObject(work, section);
+    SelectedObject selectedSection(work.Get(), section.Get());
 
-    BitBlt(work, 0, 0, w, h, hdc, x, y, SRCCOPY);
-    HDC source = CreateCompatibleDC(hdc);
-    if (source) {
-        HGDIOBJ oldImage = SelectObject(source, image.m_hBitmap);
-        BitBlt(work, 0, h, w, h, source, sx, sy, SRCCOPY);
-        // Each picture row's mask lies half the image below it.
-        BitBlt(work, 0, 2 * h, w, h, source, sx, sy + half, SRCCOPY);
-        SelectObject(source, oldImage);
-        DeleteDC(source);
+    BitBlt(work.Get(), 0, 0, w, h, hdc, x, y, SRCCOPY);
+    {
+        UniqueMemDC source(CreateCompatibleDC(hdc));
+        if (source) {
+            SelectedObject selectedImage(source.Get(), image.m_hBitmap);
+            BitBlt(work.Get(), 0, h, w, h, source.Get(), sx, sy, SRCCOPY);
+            // Each picture row's mask lies half the image below it.
+            BitBlt(work.Get(), 0, 2 * h, w, h, source.Get(), sx, sy + half, SRCCOPY);
+        }
     }
     GdiFlush();
 
@@ -115,12 +112,7 @@ int AlphaBlendImage(const CImage& image, HDC hdc, int x, int y, int sx, int sy, 
         }
     }
 
-    int result = BitBlt(hdc, x, y, w, h, work, 0, 0, SRCCOPY);
-
-    SelectObject(work, oldSection);
-    DeleteObject(section);
-    DeleteDC(work);
-    return result;
+    return BitBlt(hdc, x, y, w, h, work.Get(), 0, 0, SRCCOPY);
 }
 
 BOOL DrawStripFrame(HDC hdc, HBITMAP strip, int frame)
@@ -132,15 +124,12 @@ BOOL DrawStripFrame(HDC hdc, HBITMAP strip, int frame)
     if (frame < 1 || s <= 0 || frame * s > bm.bmWidth)
         return FALSE;
 
-    HDC mem = CreateCompatibleDC(hdc);
+    UniqueMemDC mem(CreateCompatibleDC(hdc));
     if (!mem)
         return FALSE;
-    HGDIOBJ old = SelectObject(mem, strip);
+    SelectedObject selected(mem.Get(), strip);
     const int at = HiResPx(8, 20);
-    BOOL ok = TransparentImage(hdc, at, at, s, s, mem, (frame - 1) * s, 0, s, s, BADGE_KEY_COLOUR);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    return ok;
+    return TransparentImage(hdc, at, at, s, s, mem.Get(), (frame - 1) * s, 0, s, s, BADGE_KEY_COLOUR);
 }
 
 HBITMAP CreateDib32(int width, int height, DWORD** bits)

@@ -2,11 +2,9 @@
 #pragma once
 #include <windows.h>
 
-#define ICON_DEFAULT_PATH L"\\Program Files\\Zarnik\\Saldovik\\icon.gif"
+#include "InstallPaths.h"
 
 // Badge strips of Saldovik.dll: three square frames side by side on a key colour.
-#define IDR_BADGE_STRIP       103  // 30 x 10
-#define IDR_BADGE_STRIP_HIRES 104  // 48 x 16
 #define BADGE_KEY_COLOUR RGB(1, 2, 3)
 
 class CImage {

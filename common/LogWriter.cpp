@@ -72,3 +72,19 @@ BOOL WriteLogLine(LPCWSTR text, LPCWSTR path, BOOL withTimeStamp)
     CloseHandle(file);
     return TRUE;
 }
+
+namespace {
+const int* volatile g_pDebugSetting = nullptr;
+}  // namespace
+
+void UseDebugSetting(const int* dbg)
+{
+    g_pDebugSetting = dbg;
+}
+
+void DebugLine(LPCWSTR text)
+{
+    const int* dbg = g_pDebugSetting;
+    if (dbg && *dbg)
+        WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
+}

@@ -16,3 +16,10 @@ BOOL WriteLogLine(LPCWSTR text, LPCWSTR path, BOOL withTimeStamp);
 // The line as written, before conversion: "dd/mm hh:mm:ss text\n" with a stamp, or
 // "text\n" (stamp null).
 void FormatLogLine(WCHAR (&line)[LOG_LINE_CHARS], LPCWSTR text, const SYSTEMTIME* stamp);
+
+// The debug log is written while the process's debug setting is on. The settings object
+// of the process points this at its Dbg field (null: off); the setting is read at every
+// line, so a reload of the settings takes effect at once.
+void UseDebugSetting(const int* dbg);
+// One time-stamped line in the debug log, when the debug setting is on.
+void DebugLine(LPCWSTR text);

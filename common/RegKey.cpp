@@ -6,22 +6,27 @@
 LONG CRegKey::Open(HKEY root, LPCWSTR path, REGSAM access)
 {
     Close();
-    return RegOpenKeyExW(root, path, 0, access, &m_hKey);
+    HKEY key = nullptr;
+    const LONG status = RegOpenKeyExW(root, path, 0, access, &key);
+    if (status == ERROR_SUCCESS)
+        m_key.Reset(key);
+    return status;
 }
 
 LONG CRegKey::Create(HKEY root, LPCWSTR path)
 {
     Close();
-    return RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                           &m_hKey, nullptr);
+    HKEY key = nullptr;
+    const LONG status = RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                        &key, nullptr);
+    if (status == ERROR_SUCCESS)
+        m_key.Reset(key);
+    return status;
 }
 
 void CRegKey::Close()
 {
-    if (m_hKey) {
-        RegCloseKey(m_hKey);
-        m_hKey = nullptr;
-    }
+    m_key.Reset();
 }
 
 bool CRegKey::ReadText(LPCWSTR name, WCHAR* text, size_t cch) const
@@ -29,10 +34,10 @@ bool CRegKey::ReadText(LPCWSTR name, WCHAR* text, size_t cch) const
     // Read into a scratch copy: the stored bytes may be anything (no terminator, an odd
     // count, a number), and the field must only ever receive a terminated text.
     WCHAR buf[kMaxTextField];
-    if (!m_hKey || cch == 0 || cch > kMaxTextField)
+    if (!m_key.Get() || cch == 0 || cch > kMaxTextField)
         return false;
     DWORD cb = static_cast<DWORD>(cch * sizeof(WCHAR));
-    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb) != ERROR_SUCCESS)
+    if (RegQueryValueExW(m_key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &cb) != ERROR_SUCCESS)
         return false;
     size_t chars = cb / sizeof(WCHAR);
     size_t len = wcsnlen(buf, chars);
@@ -45,11 +50,11 @@ bool CRegKey::ReadText(LPCWSTR name, WCHAR* text, size_t cch) const
 
 bool CRegKey::ReadDword(LPCWSTR name, void* value) const
 {
-    if (!m_hKey)
+    if (!m_key.Get())
         return false;
     BYTE buf[4];
     DWORD cb = sizeof(buf);
-    if (RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &cb) != ERROR_SUCCESS || cb != sizeof(buf))
+    if (RegQueryValueExW(m_key.Get(), name, nullptr, nullptr, buf, &cb) != ERROR_SUCCESS || cb != sizeof(buf))
         return false;
     memcpy(value, buf, sizeof(buf));
     return true;
@@ -61,8 +66,8 @@ bool CRegKey::ReadBytes(LPCWSTR name, void* data, DWORD cb) const
     // leading bytes are the value.
     BYTE buf[64] = {};
     DWORD got = sizeof(buf);
-    if (!m_hKey || cb > sizeof(buf)
-        || RegQueryValueExW(m_hKey, name, nullptr, nullptr, buf, &got) != ERROR_SUCCESS)
+    if (!m_key.Get() || cb > sizeof(buf)
+        || RegQueryValueExW(m_key.Get(), name, nullptr, nullptr, buf, &got) != ERROR_SUCCESS)
         return false;
     memcpy(data, buf, cb);
     return true;
@@ -80,9 +85,9 @@ LONG CRegKey::WriteDword(LPCWSTR name, DWORD value) const
 
 LONG CRegKey::WriteRaw(LPCWSTR name, DWORD type, const void* data, DWORD cb) const
 {
-    if (!m_hKey)
+    if (!m_key.Get())
         return ERROR_INVALID_HANDLE;
-    return RegSetValueExW(m_hKey, name, 0, type, static_cast<const BYTE*>(data), cb);
+    return RegSetValueExW(m_key.Get(), name, 0, type, static_cast<const BYTE*>(data), cb);
 }
 
 void ReadFields(const CRegKey& key, const RegField* fields, size_t count)

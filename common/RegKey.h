@@ -2,6 +2,8 @@
 // every record of the system is read and written.
 #pragma once
 #include <windows.h>
+
+#include <ScopedHandles.h>
 #include <array>
 #include <cstddef>
 
@@ -10,7 +12,6 @@ public:
     static const size_t kMaxTextField = 512;  // characters; the widest record field is 260
 
     CRegKey() = default;
-    ~CRegKey() { Close(); }
     CRegKey(const CRegKey&) = delete;
     CRegKey& operator=(const CRegKey&) = delete;
 
@@ -18,7 +19,7 @@ public:
     // RegCreateKeyExW: creates the key or opens the existing one, for reading and writing.
     LONG Create(HKEY root, LPCWSTR path);
     void Close();
-    HKEY Get() const { return m_hKey; }
+    HKEY Get() const { return m_key.Get(); }
 
     // A text of at most cch - 1 characters; the field is always terminated. A longer
     // value is not taken and the field keeps what it held.
@@ -35,7 +36,7 @@ public:
     LONG WriteRaw(LPCWSTR name, DWORD type, const void* data, DWORD cb) const;
 
 private:
-    HKEY m_hKey = nullptr;
+    UniqueHKey m_key;
 };
 
 // One field of a record: its registry value name and where it lives in memory.

@@ -2,8 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include "InstallPaths.h"
+
 #define TODAY_ITEM_NAME L"Saldovik"
-#define TODAY_ITEM_DLL  L"\\Program Files\\Zarnik\\Saldovik\\Saldovik.dll"
 #define TODAY_ITEMS_KEY L"SOFTWARE\\Microsoft\\Today\\Items\\"
 
 // The shell's request to reload the Today items, posted as WM_WININICHANGE's wParam.

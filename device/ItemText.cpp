@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 
 namespace {
 

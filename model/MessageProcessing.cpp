@@ -29,12 +29,6 @@ private:
     CRecordArray<CVariable>& m_vars;
 };
 
-void DebugLine(const WCHAR* text)
-{
-    if (g_Settings.Dbg)
-        WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
-}
-
 }  // namespace
 
 void CProfile::ParseMessage()

@@ -5,6 +5,7 @@
 #include "Screen.h"
 #include "Settings.h"
 
+#include <array>
 #include <cwchar>
 
 void CDisplayItem::SetDefaults()
@@ -57,6 +58,24 @@ struct ListKeys {
     }
 };
 
+// The stored values of a profile's own key, named once for reading and writing.
+const size_t kTmplField = 3;
+std::array<RegField, 10> ProfileFields(CProfile& p)
+{
+    return { {
+        TextField(L"Capt", p.Capt),
+        TextField(L"Numb", p.Numb),
+        TextField(L"Fltr", p.Fltr),
+        TextField(L"Tmpl", p.Tmpl),
+        TextField(L"Icon", p.Icon),
+        TextField(L"Log", p.Log),
+        TextField(L"LogTmpl", p.LogTmpl),
+        TextField(L"SMS", p.SMS),
+        TextField(L"Zero", p.Zero),
+        DwordField(L"SMS_N", p.SMS_N),
+    } };
+}
+
 }  // namespace
 
 bool CProfile::Load(int n)
@@ -73,18 +92,11 @@ bool CProfile::Load(int n)
         Index = previous;
         return false;
     }
-    const RegField fields[] = {
-        TextField(L"Capt", Capt),
-        TextField(L"Numb", Numb),
-        TextField(L"Fltr", Fltr),
-        TextField(L"Icon", Icon),
-        TextField(L"Log", Log),
-        TextField(L"LogTmpl", LogTmpl),
-        TextField(L"SMS", SMS),
-        TextField(L"Zero", Zero),
-        DwordField(L"SMS_N", SMS_N),
-    };
-    ReadFields(key, fields);
+    // Tmpl is written for the configuration program and the log, which show the caption
+    // of the last template applied; every parse sets it anew, so it is never read back.
+    const std::array<RegField, 10> fields = ProfileFields(*this);
+    ReadFields(key, fields.data(), kTmplField);
+    ReadFields(key, fields.data() + kTmplField + 1, fields.size() - kTmplField - 1);
 
     LoadTemplates();
     LoadDisplayItems();
@@ -103,19 +115,7 @@ void CProfile::Save(int n)
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
         return;
-    const RegField fields[] = {
-        TextField(L"Capt", Capt),
-        TextField(L"Numb", Numb),
-        TextField(L"Fltr", Fltr),
-        TextField(L"Tmpl", Tmpl),
-        TextField(L"Icon", Icon),
-        TextField(L"Log", Log),
-        TextField(L"LogTmpl", LogTmpl),
-        TextField(L"SMS", SMS),
-        TextField(L"Zero", Zero),
-        DwordField(L"SMS_N", SMS_N),
-    };
-    WriteFields(key, fields);
+    WriteFields(key, ProfileFields(*this));
 
     SaveTemplates();
     SaveDisplayItems();

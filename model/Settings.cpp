@@ -1,24 +1,71 @@
 #include "Settings.h"
 
+#include "LogWriter.h"
 #include "RegKey.h"
 #include "TodayRegistration.h"
 
+#include <array>
 #include <cwchar>
 
-CSettings::CSettings()
-    : WAV(), SMSC(), m_hNewSettingsEvent(nullptr), m_hNewMsgEvent(nullptr), HEIGHT(-1), Enabled(0),
-      Page(1), Vibro(10), Group(-1), Groups(-1), Tap(0), HistRing(0), HistSave(10), HistShow(10),
-      HistTOut(10), Dbg(0)
+namespace {
+
+// Every stored global setting, named once for reading and writing.
+std::array<RegField, 13> SettingsFields(CSettings& s)
 {
-    wcscpy(WAV, DEFAULT_WAV_PATH);
+    return { {
+        TextField(L"WAV", s.WAV),
+        TextField(L"SMSC", s.SMSC),
+        DwordField(L"Page", s.Page),
+        DwordField(L"HEIGHT", s.HEIGHT),
+        DwordField(L"Vibro", s.Vibro),
+        DwordField(L"Group", s.Group),
+        DwordField(L"Groups", s.Groups),
+        DwordField(L"Tap", s.Tap),
+        DwordField(L"HistRing", s.HistRing),
+        DwordField(L"HistSave", s.HistSave),
+        DwordField(L"HistShow", s.HistShow),
+        DwordField(L"HistTOut", s.HistTOut),
+        DwordField(L"Dbg", s.Dbg),
+    } };
+}
+
+}  // namespace
+
+CSettings::CSettings(Scope scope)
+    : m_hNewSettingsEvent(nullptr), m_hNewMsgEvent(nullptr), m_scope(scope)
+{
+    SetDefaults();
+    if (m_scope == ProcessWide)
+        UseDebugSetting(&Dbg);
     // Auto-reset and initially clear; whoever creates first, all parties share them.
     m_hNewSettingsEvent = CreateEventW(nullptr, FALSE, FALSE, NEW_SETTINGS_EVENT);
     m_hNewMsgEvent = CreateEventW(nullptr, FALSE, FALSE, NEW_SMS_EVENT);
     Load();
 }
 
+void CSettings::SetDefaults()
+{
+    wcscpy(WAV, DEFAULT_WAV_PATH);
+    SMSC[0] = 0;
+    HEIGHT = -1;
+    Enabled = 0;
+    Page = 1;
+    Vibro = 10;
+    Group = -1;
+    Groups = -1;
+    Tap = 0;
+    HistRing = 0;
+    HistSave = 10;
+    HistShow = 10;
+    HistTOut = 10;
+    Dbg = 0;
+    Requests.Empty();
+}
+
 CSettings::~CSettings()
 {
+    if (m_scope == ProcessWide)
+        UseDebugSetting(nullptr);
     if (m_hNewSettingsEvent)
         CloseHandle(m_hNewSettingsEvent);
     if (m_hNewMsgEvent)
@@ -31,22 +78,7 @@ BOOL CSettings::Load()
     CRegKey key;
     if (key.Open(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY) != ERROR_SUCCESS)
         return FALSE;
-    const RegField fields[] = {
-        TextField(L"WAV", WAV),
-        TextField(L"SMSC", SMSC),
-        DwordField(L"Page", Page),
-        DwordField(L"HEIGHT", HEIGHT),
-        DwordField(L"Vibro", Vibro),
-        DwordField(L"Groups", Groups),
-        DwordField(L"Tap", Tap),
-        DwordField(L"HistRing", HistRing),
-        DwordField(L"HistSave", HistSave),
-        DwordField(L"HistShow", HistShow),
-        DwordField(L"HistTOut", HistTOut),
-        DwordField(L"Dbg", Dbg),
-        DwordField(L"Group", Group),
-    };
-    ReadFields(key, fields);
+    ReadFields(key, SettingsFields(*this));
     Enabled = IsTodayItemEnabled(TODAY_ITEM_NAME);
     return TRUE;
 }
@@ -56,22 +88,7 @@ BOOL CSettings::Save()
     CRegKey key;
     if (key.Create(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY) != ERROR_SUCCESS)
         return FALSE;
-    const RegField fields[] = {
-        TextField(L"WAV", WAV),
-        TextField(L"SMSC", SMSC),
-        DwordField(L"Page", Page),
-        DwordField(L"HEIGHT", HEIGHT),
-        DwordField(L"Vibro", Vibro),
-        DwordField(L"Group", Group),
-        DwordField(L"Groups", Groups),
-        DwordField(L"Tap", Tap),
-        DwordField(L"HistRing", HistRing),
-        DwordField(L"HistSave", HistSave),
-        DwordField(L"HistShow", HistShow),
-        DwordField(L"HistTOut", HistTOut),
-        DwordField(L"Dbg", Dbg),
-    };
-    WriteFields(key, fields);
+    WriteFields(key, SettingsFields(*this));
     return TRUE;
 }
 

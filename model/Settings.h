@@ -3,11 +3,11 @@
 #pragma once
 #include <windows.h>
 
+#include "InstallPaths.h"
 #include "RecordArray.h"
 #include "Request.h"
 
 #define SETTINGS_ROOT_KEY    L"SOFTWARE\\Zarnik\\Saldovik"
-#define DEFAULT_WAV_PATH     L"\\Program Files\\Zarnik\\Saldovik\\money.wav"
 #define NEW_SETTINGS_EVENT   L"SaldovikNSEv"
 #define NEW_SMS_EVENT        L"SaldovikNSMSEv"
 
@@ -17,11 +17,16 @@
 
 class CSettings {
 public:
-    CSettings();
+    // The process's own settings (g_Settings) also switch the debug log; other copies,
+    // such as the rule client's per-message look at the store, do not.
+    enum Scope { Copy, ProcessWide };
+    explicit CSettings(Scope scope = Copy);
     ~CSettings();
     CSettings(const CSettings&) = delete;
     CSettings& operator=(const CSettings&) = delete;
 
+    // The values of a settings key that holds nothing; the events and the scope stay.
+    void SetDefaults();
     BOOL Load();
     BOOL Save();
     void LoadRequests();
@@ -44,10 +49,13 @@ public:
     int HistTOut;
     int Dbg;
     CRecordArray<CRequest> Requests;
+
+private:
+    Scope m_scope;
 };
 
-// The process's settings: defined by each program that holds them (Saldovik.dll, Cfg.exe,
-// the test programs); the model reads the debug flag Dbg from it.
+// The process's settings (ProcessWide): defined by each program that holds them
+// (Saldovik.dll, Cfg.exe, the test programs). The model itself does not use it.
 extern CSettings g_Settings;
 
 // Path of key k of a numbered list under the root key.

@@ -1,5 +1,7 @@
 #include "RuleClient.h"
 
+#include "RegKey.h"
+
 #include <new>
 
 // {5E2D7A41-9C03-4B8F-A6D2-71F0C3B98E24}
@@ -56,36 +58,20 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()
 {
-    HKEY classKey = nullptr;
-    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, RULE_CLIENT_CLASS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classKey,
-                        nullptr) == ERROR_SUCCESS) {
-        HKEY server = nullptr;
-        if (RegCreateKeyExW(classKey, L"InprocServer32", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &server, nullptr)
-            == ERROR_SUCCESS) {
-            RegSetValueExW(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(RULE_CLIENT_DLL_PATH),
-                           sizeof(RULE_CLIENT_DLL_PATH));
-            RegCloseKey(server);
-        }
-        RegCloseKey(classKey);
-    }
-    HKEY rules = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, SMS_RULES_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rules, nullptr)
-        != ERROR_SUCCESS)
-        return S_OK;
-    DWORD one = 1;
-    RegSetValueExW(rules, RULE_CLIENT_CLSID_TEXT, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
-    RegCloseKey(rules);
+    CRegKey classKey, server, rules;
+    if (classKey.Create(HKEY_CLASSES_ROOT, RULE_CLIENT_CLASS_KEY) == ERROR_SUCCESS
+        && server.Create(classKey.Get(), L"InprocServer32") == ERROR_SUCCESS)
+        server.WriteText(nullptr, SALDOVIK_DLL_PATH);
+    if (rules.Create(HKEY_LOCAL_MACHINE, SMS_RULES_KEY) == ERROR_SUCCESS)
+        rules.WriteDword(RULE_CLIENT_CLSID_TEXT, 1);
     return S_OK;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer()
 {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, RULE_CLIENT_CLASS_KEY);
-    HKEY rules = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, SMS_RULES_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &rules, nullptr)
-        != ERROR_SUCCESS)
-        return S_OK;
-    RegDeleteValueW(rules, RULE_CLIENT_CLSID_TEXT);
-    RegCloseKey(rules);
+    CRegKey rules;
+    if (rules.Create(HKEY_LOCAL_MACHINE, SMS_RULES_KEY) == ERROR_SUCCESS)
+        RegDeleteValueW(rules.Get(), RULE_CLIENT_CLSID_TEXT);
     return S_OK;
 }

@@ -26,15 +26,13 @@ LPCWSTR TextOf(const SPropValue* value)
     return L"";
 }
 
-HRESULT ReadText(IMessage* message, ULONG tag, LPSPropValue* value)
+HRESULT ReadText(IMessage* message, ULONG tag, MapiBuffer<SPropValue>& value)
 {
     SizedSPropTagArray(1, tags) = { 1, { tag } };
     ULONG count = 0;
-    *value = nullptr;
-    HRESULT hr = message->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), MAPI_UNICODE, &count, value);
-    if (FAILED(hr) || count != 1 || !*value) {
-        MAPIFreeBuffer(*value);
-        *value = nullptr;
+    HRESULT hr = message->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), MAPI_UNICODE, &count, value.Receive());
+    if (FAILED(hr) || count != 1 || !value) {
+        value.Reset();
         return FAILED(hr) ? hr : MAPI_E_CALL_FAILED;
     }
     return S_OK;
@@ -53,24 +51,18 @@ void SetLed(UINT led, INT offOnBlink)
 bool FileMessage(IMsgStore* store, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDest, LPENTRYID lpDest,
                  const CProfile& profile, int histSave)
 {
-    IMAPIFolder* dest = OpenEntryAs<IMAPIFolder>(store, cbDest, lpDest, IID_IMAPIFolder);
-    if (!dest)
+    ComPtr<IMAPIFolder> dest(OpenEntryAs<IMAPIFolder>(store, cbDest, lpDest, IID_IMAPIFolder));
+    ComPtr<IMAPIFolder> folder;
+    if (!dest || !profile.Capt[0]
+        || FAILED(dest->CreateFolder(0, const_cast<LPWSTR>(profile.Capt), nullptr, nullptr,
+                                     MAPI_UNICODE | OPEN_IF_EXISTS, folder.Receive()))
+        || !folder)
         return false;
-    bool moved = false;
-    IMAPIFolder* folder = nullptr;
-    if (profile.Capt[0]
-        && SUCCEEDED(dest->CreateFolder(0, const_cast<LPWSTR>(profile.Capt), nullptr, nullptr,
-                                        MAPI_UNICODE | OPEN_IF_EXISTS, &folder))
-        && folder) {
-        if (histSave > 0)
-            TrimFolder(folder, histSave);
-        SBinary bin = { cbMsg, reinterpret_cast<LPBYTE>(lpMsg) };
-        ENTRYLIST list = { 1, &bin };
-        moved = SUCCEEDED(dest->CopyMessages(&list, nullptr, folder, 0, nullptr, MESSAGE_MOVE));
-        folder->Release();
-    }
-    dest->Release();
-    return moved;
+    if (histSave > 0)
+        TrimFolder(folder.Get(), histSave);
+    SBinary bin = { cbMsg, reinterpret_cast<LPBYTE>(lpMsg) };
+    ENTRYLIST list = { 1, &bin };
+    return SUCCEEDED(dest->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE));
 }
 
 void StartVibration(int seconds)
@@ -83,8 +75,8 @@ void StartVibration(int seconds)
 
 void TrimFolder(IMAPIFolder* folder, int histSave)
 {
-    IMAPITable* table = nullptr;
-    if (FAILED(folder->GetContentsTable(0, &table)) || !table)
+    ComPtr<IMAPITable> table;
+    if (FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
         return;
     SizedSSortOrderSet(1, oldestFirst) = { 1, 0, 0, { { PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_ASCEND } } };
     table->SortTable(reinterpret_cast<LPSSortOrderSet>(&oldestFirst), 0);
@@ -96,20 +88,16 @@ void TrimFolder(IMAPIFolder* folder, int histSave)
     // One more than the excess goes, to leave room for the message about to move in.
     LONG excess = static_cast<LONG>(count) - histSave + 1;
     for (LONG i = 0; i < excess; ++i) {
-        LPSRowSet rows = nullptr;
-        if (FAILED(table->QueryRows(1, 0, &rows)) || !rows || rows->cRows == 0) {
-            FreeProws(rows);
+        RowSet rows;
+        if (FAILED(table->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
             break;
-        }
         const SPropValue& id = rows->aRow[0].lpProps[0];
         if (rows->aRow[0].cValues >= 1 && PROP_TYPE(id.ulPropTag) == PT_BINARY) {
             SBinary bin = id.Value.bin;
             ENTRYLIST list = { 1, &bin };
             folder->DeleteMessages(&list, 0, nullptr, 0);
         }
-        FreeProws(rows);
     }
-    table->Release();
 }
 
 DWORD WINAPI VibrateThread(LPVOID seconds)
@@ -139,22 +127,13 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
     if (!pMsgStore)
         return S_OK;
 
-    IMessage* message = OpenEntryAs<IMessage>(pMsgStore, cbMsg, lpMsg, IID_IMessage);
-    if (!message)
+    ComPtr<IMessage> message(OpenEntryAs<IMessage>(pMsgStore, cbMsg, lpMsg, IID_IMessage));
+    MapiBuffer<SPropValue> subject, sender;
+    if (!message || FAILED(ReadText(message.Get(), PR_SUBJECT_W, subject))
+        || FAILED(ReadText(message.Get(), PR_SENDER_EMAIL_ADDRESS_W, sender)))
         return S_OK;
-
-    LPSPropValue subject = nullptr, sender = nullptr;
-    if (FAILED(ReadText(message, PR_SUBJECT_W, &subject))) {
-        message->Release();
-        return S_OK;
-    }
-    if (FAILED(ReadText(message, PR_SENDER_EMAIL_ADDRESS_W, &sender))) {
-        MAPIFreeBuffer(subject);
-        message->Release();
-        return S_OK;
-    }
-    LPCWSTR text = TextOf(subject);
-    LPCWSTR from = TextOf(sender);
+    LPCWSTR text = TextOf(subject.Get());
+    LPCWSTR from = TextOf(sender.Get());
 
     {
         CSettings settings;  // Groups and HistSave as stored now
@@ -162,10 +141,8 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
         int match = -1;
         for (int n = 0; n < settings.Groups; ++n) {
             profile.Load(n);
-            if (g_Settings.Dbg) {
-                WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
-                WriteLogLine(profile.Fltr, DEBUG_LOG_FILE, TRUE);
-            }
+            DebugLine(text);
+            DebugLine(profile.Fltr);
             if ((profile.Fltr[0] && wcsstr(text, profile.Fltr))
                 || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0)) {
                 match = n;
@@ -188,9 +165,5 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
             StartVibration(g_Settings.Vibro);
         }
     }
-
-    MAPIFreeBuffer(subject);
-    MAPIFreeBuffer(sender);
-    message->Release();
     return S_OK;
 }

@@ -3,13 +3,13 @@
 #pragma once
 #include <windows.h>
 
+#include "InstallPaths.h"
 #include "mailrule.h"
 
 // {5E2D7A41-9C03-4B8F-A6D2-71F0C3B98E24}
 extern const CLSID CLSID_SaldovikRuleClient;
 #define RULE_CLIENT_CLSID_TEXT L"{5E2D7A41-9C03-4B8F-A6D2-71F0C3B98E24}"
 // Where the installer puts the library, on the device's current drive.
-#define RULE_CLIENT_DLL_PATH   L"\\Program Files\\Zarnik\\Saldovik\\Saldovik.dll"
 #define RULE_CLIENT_CLASS_KEY  L"CLSID\\" RULE_CLIENT_CLSID_TEXT
 
 // LockServer's count, and the objects alive; the library stays loaded while either is

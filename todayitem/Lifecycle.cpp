@@ -36,8 +36,7 @@ void ReloadSettings()
 
 void OnLibraryAttach(HINSTANCE instance)
 {
-    if (g_Settings.Dbg)
-        WriteLogLine(L"DLL_ATTACH", DEBUG_LOG_FILE, TRUE);
+    DebugLine(L"DLL_ATTACH");
     g_hInstance = instance;
     ReloadSettings();
     RegisterTodayItemClass();
@@ -45,7 +44,6 @@ void OnLibraryAttach(HINSTANCE instance)
 
 void OnLibraryDetach()
 {
-    if (g_Settings.Dbg)
-        WriteLogLine(L"DLL_DETACH", DEBUG_LOG_FILE, TRUE);
+    DebugLine(L"DLL_DETACH");
     UnregisterTodayItemClass();
 }

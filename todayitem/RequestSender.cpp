@@ -49,8 +49,7 @@ bool SendSms(LPCWSTR number, LPCWSTR text, LPCWSTR smsc, bool statusReport)
 {
     SMS_HANDLE sms = 0;
     if (FAILED(SmsOpen(SMS_MSGTYPE_TEXT, SMS_MODE_SEND, &sms, nullptr))) {
-        if (g_Settings.Dbg)
-            WriteLogLine(L"SmsOpen Failed", DEBUG_LOG_FILE, TRUE);
+        DebugLine(L"SmsOpen Failed");
         return false;
     }
 

@@ -194,7 +194,7 @@ void RunMenuCommand(UINT id)
         g_Settings.Save();
         break;
     case IDM_DISABLE:
-        RegisterTodayItem(TODAY_ITEM_NAME, TODAY_ITEM_DLL, 1, 2, 0);
+        RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, 0);
         break;
     case IDM_CLEAR_LOG:
         DeleteFileW(DEBUG_LOG_FILE);
@@ -236,9 +236,9 @@ void LaunchConfig()
         return;
     WCHAR* slash = wcsrchr(path, L'\\');
     const size_t folder = slash ? static_cast<size_t>(slash - path + 1) : 0;
-    if (folder + wcslen(L"Cfg.exe") >= MAX_PATH)
+    if (folder + wcslen(CONFIG_PROGRAM_FILE) >= MAX_PATH)
         return;
-    wcscpy(path + folder, L"Cfg.exe");
+    wcscpy(path + folder, CONFIG_PROGRAM_FILE);
     STARTUPINFOW si = { sizeof(si) };
     PROCESS_INFORMATION pi = {};
     if (CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {

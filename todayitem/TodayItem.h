@@ -35,7 +35,8 @@ enum SendState { SEND_NONE = 0, SEND_SENDING = 1, SEND_SENT = 2, SEND_FAILED = 3
 extern volatile LONG g_nSendState;
 extern HANDLE volatile g_hSendThread;
 
-// Lifecycle (TodayWindow.cpp).
+// The window and its refresh protocol (TodayWindow.cpp); the library load is in
+// Lifecycle.h.
 bool RegisterTodayItemClass();
 void UnregisterTodayItemClass();
 extern "C" HWND InitializeCustomItem(TODAYLISTITEM* ptli, HWND hwndParent);

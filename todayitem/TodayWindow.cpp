@@ -1,5 +1,7 @@
 #include "TodayItem.h"
 
+#include <ScopedHandles.h>
+
 #include "Image.h"
 #include "LogWriter.h"
 #include "SaldovikDll.h"
@@ -17,12 +19,6 @@ bool g_bSelected = false;
 int g_nAutoHeight = 20;
 
 namespace {
-
-void DebugLine(LPCWSTR text)
-{
-    if (g_Settings.Dbg)
-        WriteLogLine(text, DEBUG_LOG_FILE, TRUE);
-}
 
 // Reads the newest SMS of the shown profile and stores what it yields.
 void ShowNewest()
@@ -62,11 +58,8 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     if (!item || g_nModalDepth > 0)
         return FALSE;
 
-    HANDLE ready = OpenEventW(SYNCHRONIZE, FALSE, SHELL_API_READY_EVENT);
-    const bool shellReady = ready && WaitForSingleObject(ready, 0) == WAIT_OBJECT_0;
-    if (ready)
-        CloseHandle(ready);
-    if (!shellReady)
+    const UniqueHandle ready(OpenEventW(SYNCHRONIZE, FALSE, SHELL_API_READY_EVENT));
+    if (!ready || WaitForSingleObject(ready.Get(), 0) != WAIT_OBJECT_0)
         return FALSE;
 
     if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0) {

@@ -1,5 +1,7 @@
 #include "devicesound.h"
 
+#include "SharedState.h"
+
 #include <cwchar>
 #include <string>
 
@@ -9,12 +11,9 @@ extern "C" BOOL CePlaySound(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound)
 {
     if (pszSound && (fdwSound & SND_FILENAME)) {
         // Two processes may play at once: the count is kept under a named lock.
-        HANDLE lock = CreateMutexW(nullptr, FALSE, L"HandheldPlatformSounds");
-        if (lock)
-            WaitForSingleObject(lock, 1000);
-        HKEY key;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, DEVICE_SOUNDS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
+        NamedLock lock(L"HandheldPlatformSounds", 1000);
+        if (UniqueHKey soundsKey = CreatePlatformKey(DEVICE_SOUNDS_KEY, false)) {
+            const HKEY key = soundsKey.Get();
             DWORD count = 0, cb = sizeof(count);
             if (RegQueryValueExW(key, L"Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &cb)
                     != ERROR_SUCCESS || cb != sizeof(count))
@@ -25,11 +24,6 @@ extern "C" BOOL CePlaySound(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound)
             std::wstring last(pszSound, len);
             RegSetValueExW(key, L"Last", 0, REG_SZ, reinterpret_cast<const BYTE*>(last.c_str()),
                            static_cast<DWORD>((last.size() + 1) * sizeof(WCHAR)));
-            RegCloseKey(key);
-        }
-        if (lock) {
-            ReleaseMutex(lock);
-            CloseHandle(lock);
         }
     }
     return PlaySoundW(pszSound, hmod, fdwSound);

@@ -1,5 +1,7 @@
 #include "kfuncs.h"
 
+#include "SharedState.h"
+
 #include <winternl.h>
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 // The data words live in a volatile registry key, one value per event name: they
 // must outlive the process that set them (the setter may exit before the waiter
 // polls), and vanish with the session like the events themselves.
-const wchar_t kParentKey[]    = L"Software\\HandheldPlatform";
 const wchar_t kEventDataKey[] = L"Software\\HandheldPlatform\\EventData";
 
 typedef NTSTATUS(NTAPI* NtQueryObjectFn)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
@@ -39,19 +40,6 @@ bool EventName(HANDLE hEvent, wchar_t* name, size_t cchName)
     return true;
 }
 
-HKEY OpenDataKey()
-{
-    HKEY parent = nullptr, key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kParentKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &parent, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    RegCloseKey(parent);
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kEventDataKey, 0, nullptr, REG_OPTION_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
 }  // namespace
 
 extern "C" BOOL EventModify(HANDLE hEvent, DWORD func)
@@ -72,13 +60,11 @@ extern "C" BOOL SetEventData(HANDLE hEvent, DWORD dwData)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    HKEY key = OpenDataKey();
+    UniqueHKey key = CreatePlatformKey(kEventDataKey, true);
     if (!key)
         return FALSE;
-    LONG rc = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwData),
-                             sizeof(dwData));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
+    return RegSetValueExW(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwData), sizeof(dwData))
+           == ERROR_SUCCESS;
 }
 
 extern "C" DWORD GetEventData(HANDLE hEvent)
@@ -89,14 +75,13 @@ extern "C" DWORD GetEventData(HANDLE hEvent)
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
     }
-    HKEY key = OpenDataKey();
+    UniqueHKey key = CreatePlatformKey(kEventDataKey, true);
     if (!key)
         return 0;
     DWORD cb = sizeof(data);
-    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &cb) != ERROR_SUCCESS
+    if (RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &cb) != ERROR_SUCCESS
         || cb != sizeof(data))
         data = 0;
-    RegCloseKey(key);
     SetLastError(ERROR_SUCCESS);
     return data;
 }

@@ -1,23 +1,24 @@
 #include "filecounter.h"
 
+#include "ScopedHandles.h"
+
 BOOL NextFileCounter(LPCWSTR path, ULONGLONG* value)
 {
-    HANDLE file = INVALID_HANDLE_VALUE;
+    UniqueFile counter;
     // Another process may hold the file for a moment between its open and its lock.
-    for (int attempt = 0; attempt < 200 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+    for (int attempt = 0; attempt < 200 && !counter; ++attempt) {
+        counter.Reset(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!counter)
             Sleep(5);
     }
-    if (file == INVALID_HANDLE_VALUE)
+    if (!counter)
         return FALSE;
+    const HANDLE file = counter.Get();
     // A process that dies holding the lock loses it with its handle.
     OVERLAPPED ov = {};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, sizeof(ULONGLONG), 0, &ov)) {
-        CloseHandle(file);
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, sizeof(ULONGLONG), 0, &ov))
         return FALSE;
-    }
     ULONGLONG current = 0;
     DWORD got = 0;
     if (!ReadFile(file, &current, sizeof(current), &got, nullptr) || got != sizeof(current))
@@ -27,7 +28,6 @@ BOOL NextFileCounter(LPCWSTR path, ULONGLONG* value)
     SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     BOOL ok = WriteFile(file, &current, sizeof(current), &put, nullptr) && put == sizeof(current);
     UnlockFileEx(file, 0, sizeof(ULONGLONG), 0, &ov);
-    CloseHandle(file);
     if (ok)
         *value = current;
     return ok;

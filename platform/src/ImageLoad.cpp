@@ -3,24 +3,9 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include "ScopedHandles.h"
+
 namespace {
-
-template <class T>
-struct ComPtr {
-    T* p = nullptr;
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() { if (p) p->Release(); }
-    T** operator&() { return &p; }
-    T* operator->() const { return p; }
-};
-
-// Balances its own CoInitializeEx; a thread already in another apartment keeps it.
-struct ComScope {
-    HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ~ComScope() { if (SUCCEEDED(hr)) CoUninitialize(); }
-};
 
 // First frame of a decoder, as a top-down 32-bit DIB section.
 HBITMAP BitmapFromDecoder(IWICImagingFactory* factory, IWICBitmapDecoder* decoder)
@@ -28,8 +13,8 @@ HBITMAP BitmapFromDecoder(IWICImagingFactory* factory, IWICBitmapDecoder* decode
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    if (FAILED(decoder->GetFrame(0, &frame)) || FAILED(factory->CreateFormatConverter(&converter))
-        || FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+    if (FAILED(decoder->GetFrame(0, frame.Receive())) || FAILED(factory->CreateFormatConverter(converter.Receive()))
+        || FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
                                         nullptr, 0.0, WICBitmapPaletteTypeCustom))
         || FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0
         || width > 16384 || height > 16384)
@@ -43,21 +28,19 @@ HBITMAP BitmapFromDecoder(IWICImagingFactory* factory, IWICBitmapDecoder* decode
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    UniqueBitmap bitmap(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap)
         return nullptr;
     const UINT stride = width * 4;
-    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) {
-        DeleteObject(bitmap);
+    if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits))))
         return nullptr;
-    }
     // WIC fills the unused fourth byte with 255; GDI compares whole pixels (colour keys),
     // so it must be 0 as in any other 32-bit BI_RGB bitmap.
     DWORD* pixel = static_cast<DWORD*>(bits);
     for (UINT i = 0; i < width * height; ++i)
         pixel[i] &= 0x00FFFFFF;
     GdiFlush();
-    return bitmap;
+    return bitmap.Release();
 }
 
 HBITMAP LoadWith(HBITMAP (*decode)(IWICImagingFactory*, const void*), const void* source)
@@ -65,9 +48,9 @@ HBITMAP LoadWith(HBITMAP (*decode)(IWICImagingFactory*, const void*), const void
     ComScope com;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))))
+                                IID_IWICImagingFactory, factory.ReceiveVoid())))
         return nullptr;
-    return decode(factory.p, source);
+    return decode(factory.Get(), source);
 }
 
 }  // namespace
@@ -79,9 +62,9 @@ extern "C" HBITMAP SHLoadImageFile(LPCWSTR pszFileName)
     return LoadWith([](IWICImagingFactory* factory, const void* source) -> HBITMAP {
         ComPtr<IWICBitmapDecoder> decoder;
         if (FAILED(factory->CreateDecoderFromFilename(static_cast<LPCWSTR>(source), nullptr, GENERIC_READ,
-                                                      WICDecodeMetadataCacheOnDemand, &decoder)))
+                                                      WICDecodeMetadataCacheOnDemand, decoder.Receive())))
             return nullptr;
-        return BitmapFromDecoder(factory, decoder.p);
+        return BitmapFromDecoder(factory, decoder.Get());
     }, pszFileName);
 }
 
@@ -100,11 +83,11 @@ extern "C" HBITMAP SHLoadImageResource(HINSTANCE hinst, UINT uIdGif)
         const Blob* b = static_cast<const Blob*>(source);
         ComPtr<IWICStream> stream;
         ComPtr<IWICBitmapDecoder> decoder;
-        if (FAILED(factory->CreateStream(&stream))
+        if (FAILED(factory->CreateStream(stream.Receive()))
             || FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(b->data)), b->size))
-            || FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                       &decoder)))
+            || FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                       decoder.Receive())))
             return nullptr;
-        return BitmapFromDecoder(factory, decoder.p);
+        return BitmapFromDecoder(factory, decoder.Get());
     }, &blob);
 }

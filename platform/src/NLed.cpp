@@ -1,5 +1,7 @@
 #include "nled.h"
 
+#include "SharedState.h"
+
 #include <cwchar>
 
 namespace {
@@ -7,19 +9,6 @@ namespace {
 // The state is written by whichever process drives the LED and read by the device's
 // screen and the tests; a named mutex keeps the read-modify-write of the switch count
 // whole across processes.
-HKEY OpenStateKey()
-{
-    HKEY parent = nullptr, key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\HandheldPlatform", 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &parent, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    RegCloseKey(parent);
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, NLED_STATE_KEY, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
-}
-
 DWORD ReadDword(HKEY key, LPCWSTR name)
 {
     DWORD value = 0, cb = sizeof(value), type = 0;
@@ -49,11 +38,10 @@ extern "C" BOOL NLedSetDevice(UINT nDeviceId, void* pInput)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"HandheldPlatformNLed");
-    if (mutex)
-        WaitForSingleObject(mutex, 5000);
+    NamedLock lock(L"HandheldPlatformNLed", 5000);
     BOOL ok = FALSE;
-    if (HKEY key = OpenStateKey()) {
+    if (UniqueHKey stateKey = CreatePlatformKey(NLED_STATE_KEY, true)) {
+        const HKEY key = stateKey.Get();
         WCHAR state[16], switches[24];
         swprintf(state, 16, L"Led%u", info->LedNum);
         swprintf(switches, 24, L"Led%uSwitches", info->LedNum);
@@ -65,11 +53,6 @@ extern "C" BOOL NLedSetDevice(UINT nDeviceId, void* pInput)
             DWORD count = ReadDword(key, switches) + 1;
             RegSetValueExW(key, switches, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof(count));
         }
-        RegCloseKey(key);
-    }
-    if (mutex) {
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
     }
     return ok;
 }

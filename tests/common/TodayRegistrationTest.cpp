@@ -56,9 +56,9 @@ protected:
 TEST_F(TodayRegistration, FirstRegistrationDisabledWritesEverythingWithoutNotice)
 {
     EXPECT_FALSE(IsTodayItemEnabled(kItem));
-    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 0));
+    EXPECT_TRUE(RegisterTodayItem(kItem, SALDOVIK_DLL_PATH, 1, 2, 0));
 
-    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), TODAY_ITEM_DLL);
+    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), SALDOVIK_DLL_PATH);
     EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Options"), 1u);
     EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Enabled"), 0u);
     EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Selectability"), 2u);
@@ -73,11 +73,11 @@ TEST_F(TodayRegistration, NotifiesOnlyWhenTheEnabledStateChanges)
     EXPECT_TRUE(IsTodayItemEnabled(kItem));
 
     SetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL", L"stale");
-    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 1));
+    EXPECT_TRUE(RegisterTodayItem(kItem, SALDOVIK_DLL_PATH, 1, 2, 1));
     EXPECT_EQ(ReloadRequests(), 0);
-    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), TODAY_ITEM_DLL) << "rewritten all the same";
+    EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, kItemKey, L"DLL"), SALDOVIK_DLL_PATH) << "rewritten all the same";
 
-    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 0));
+    EXPECT_TRUE(RegisterTodayItem(kItem, SALDOVIK_DLL_PATH, 1, 2, 0));
     EXPECT_EQ(ReloadRequests(), 1);
     EXPECT_FALSE(IsTodayItemEnabled(kItem));
 }
@@ -86,7 +86,7 @@ TEST_F(TodayRegistration, OnlyOneCountsAsEnabled)
 {
     SetDword(HKEY_LOCAL_MACHINE, kItemKey, L"Enabled", 2);
     EXPECT_FALSE(IsTodayItemEnabled(kItem));
-    EXPECT_TRUE(RegisterTodayItem(kItem, TODAY_ITEM_DLL, 1, 2, 1));
+    EXPECT_TRUE(RegisterTodayItem(kItem, SALDOVIK_DLL_PATH, 1, 2, 1));
     EXPECT_EQ(ReloadRequests(), 1);
     EXPECT_TRUE(IsTodayItemEnabled(kItem));
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 
 namespace {
 

@@ -109,8 +109,8 @@ TEST(ComServer, RegistersOnceAndUnregistersCleanly)
         DWORD type = 0;
         std::vector<BYTE> path = GetRaw(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32", L"", &type);
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(path.size(), sizeof(RULE_CLIENT_DLL_PATH)) << "with its terminator";
-        EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32", L""), RULE_CLIENT_DLL_PATH);
+        EXPECT_EQ(path.size(), sizeof(SALDOVIK_DLL_PATH)) << "with its terminator";
+        EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32", L""), SALDOVIK_DLL_PATH);
         EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, SMS_RULES_KEY, RULE_CLIENT_CLSID_TEXT), 1u);
     }
     HKEY key;

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 
 namespace {
 

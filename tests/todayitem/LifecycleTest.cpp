@@ -9,7 +9,7 @@
 #include <sstream>
 
 CProfile g_Profile;
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 
 namespace {
 

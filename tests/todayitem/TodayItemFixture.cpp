@@ -3,7 +3,7 @@
 #include "Screen.h"
 #include "Strings.h"
 
-CSettings g_Settings;
+CSettings g_Settings(CSettings::ProcessWide);
 CProfile g_Profile;
 
 namespace {
@@ -44,17 +44,7 @@ void TodayItemTest::SetUp()
     shellReady = CreateEventW(nullptr, TRUE, TRUE, SHELL_API_READY_EVENT);
 
     // Fresh state for every test, as after loading the library into an empty registry.
-    wcscpy(g_Settings.SMSC, L"");
-    g_Settings.HEIGHT = -1;
-    g_Settings.Group = -1;
-    g_Settings.Groups = -1;
-    g_Settings.Tap = 0;
-    g_Settings.HistRing = 0;
-    g_Settings.HistSave = 10;
-    g_Settings.HistShow = 10;
-    g_Settings.HistTOut = 10;
-    g_Settings.Dbg = 0;
-    g_Settings.Requests.Empty();
+    g_Settings.SetDefaults();
     g_Profile.Index = 0;
     g_bSelected = false;
     g_bUnpinned = false;
