@@ -6,34 +6,13 @@
 # typed on and hidden again. The dialog records what it received in the device registry;
 # the screen is read pixel by pixel. SALDOVIK_SHOTS=DIR keeps the screenshots.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BUILD=${SALDOVIK_BUILD:-$ROOT/build}
-export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/shell-e2e SALDOVIK_HEADLESS=1
-CTL=$ROOT/device/ctl
-WORK=$(mktemp -d)
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin shell-e2e
 SHOTS=${SALDOVIK_SHOTS:-$WORK}
-failures=0
 
-cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL [$size]: $*" >&2; failures=$((failures + 1)); }
-# A value the sample dialog recorded, as a decimal number or a text.
-rec() {
-    "$CTL" regexport "$WORK/rec.reg" 'HKCU\Software\SaldovikTest\ShellDialog'
-    local line
-    line=$(iconv -f UTF-16 -t UTF-8 "$WORK/rec.reg" | tr -d '\r' | grep "^\"$1\"=" || true)
-    case "$line" in
-        *=dword:*) echo $((16#${line##*dword:})) ;;
-        *=\"*) line=${line#*=\"}; echo "${line%\"}" ;;
-        *) echo "" ;;
-    esac
-}
-wait_for() {  # NAME EXPECTED
-    local i
-    for i in $(seq 1 40); do [ "$(rec "$1")" = "$2" ] && return 0; sleep 0.25; done
-    fail "$1 never became «$2» (is «$(rec "$1")»)"
-}
+DIALOG='HKCU\Software\SaldovikTest\ShellDialog'
+rec() { recorded "$DIALOG" "$1"; }
+wait_for() { wait_recorded "$DIALOG" "$@"; }
 expect_pixel() {  # X Y RRGGBB WHAT
     local got; got=$("$CTL" pixel "$1" "$2")
     [ "$got" = "$3" ] || fail "$4: pixel $1,$2 is $got, not $3"
@@ -48,6 +27,7 @@ launch_sample() {
 full_list_bottom() { echo $((bar_top - 3 - frame)); }
 
 for size in 240x320 480x640; do
+    E2E_LABEL=$size
     cx=${size%x*}; cy=${size#*x}
     if [ "$cx" -gt 320 ]; then bar=52; panel=160; sipw=96; start=--hires; else bar=26; panel=80; sipw=48; start=; fi
     bar_top=$((cy - bar)); sip_top=$((bar_top - panel)); frame=3
@@ -106,5 +86,4 @@ for size in 240x320 480x640; do
     "$CTL" stop
 done
 
-if [ $failures -gt 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
-echo "shell end-to-end: all checks passed"
+e2e_end "shell end-to-end"
