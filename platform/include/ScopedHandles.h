@@ -159,18 +159,20 @@ private:
     HRESULT m_hr;
 };
 
-// A block from MAPIAllocateBuffer (or a MAPI call that returns one).
-template <class T>
-class MapiBuffer {
+// Memory that MAPI hands out: a block from MAPIAllocateBuffer (or a call that returns
+// one), or the rows of IMAPITable::QueryRows; Free gives it back.
+template <class T, class Free>
+class MapiOwned {
 public:
-    MapiBuffer() = default;
-    ~MapiBuffer() { Reset(); }
-    MapiBuffer(const MapiBuffer&) = delete;
-    MapiBuffer& operator=(const MapiBuffer&) = delete;
+    MapiOwned() = default;
+    ~MapiOwned() { Reset(); }
+    MapiOwned(const MapiOwned&) = delete;
+    MapiOwned& operator=(const MapiOwned&) = delete;
 
     T* Get() const { return m_p; }
     T* operator->() const { return m_p; }
     explicit operator bool() const { return m_p != nullptr; }
+    // For the out-parameter of the call that hands it out; gives back what was held.
     T** Receive()
     {
         Reset();
@@ -179,35 +181,20 @@ public:
     void Reset()
     {
         if (m_p)
-            MAPIFreeBuffer(std::exchange(m_p, nullptr));
+            Free()(std::exchange(m_p, nullptr));
     }
 
 private:
     T* m_p = nullptr;
 };
 
-// The rows of IMAPITable::QueryRows.
-class RowSet {
-public:
-    RowSet() = default;
-    ~RowSet() { Reset(); }
-    RowSet(const RowSet&) = delete;
-    RowSet& operator=(const RowSet&) = delete;
-
-    LPSRowSet Get() const { return m_rows; }
-    LPSRowSet operator->() const { return m_rows; }
-    explicit operator bool() const { return m_rows != nullptr; }
-    LPSRowSet* Receive()
-    {
-        Reset();
-        return &m_rows;
-    }
-    void Reset()
-    {
-        if (m_rows)
-            FreeProws(std::exchange(m_rows, nullptr));
-    }
-
-private:
-    LPSRowSet m_rows = nullptr;
+struct MapiBufferFree {
+    void operator()(void* p) const { MAPIFreeBuffer(p); }
 };
+struct RowSetFree {
+    void operator()(LPSRowSet rows) const { FreeProws(rows); }
+};
+
+template <class T>
+using MapiBuffer = MapiOwned<T, MapiBufferFree>;
+using RowSet = MapiOwned<SRowSet, RowSetFree>;
