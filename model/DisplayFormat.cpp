@@ -129,9 +129,9 @@ float ReadAnsiNumber(const char* bytes)
 
 float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS])
 {
-    SeamCalendar when = {};
+    LocalCalendar when = {};
     const unsigned long long time = src.Time();
-    const bool timeKnown = time != 0 && SeamLocalCalendar(time, when);
+    const bool timeKnown = time != 0 && ToLocalCalendar(time, when);
 
     Output o(out);
     float value = 0.0f;
@@ -186,7 +186,7 @@ float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16
         o.Append(text.text, text.length);
         if (numeric && !valueTaken) {
             char bytes[kNumberBytes];
-            SeamToAnsi(text.text, text.length, bytes, sizeof(bytes));
+            ToAnsiCodePage(text.text, text.length, bytes, sizeof(bytes));
             value = ReadAnsiNumber(bytes);
             valueTaken = true;
         }

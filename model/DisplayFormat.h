@@ -1,11 +1,11 @@
 // Display strings: a text with escapes (%C, %D, ..., % and a variable's letter) expanded
 // into what the Today item paints and the profile log records, with the numeric value
 // of the first numeric escape. Works on UTF-16 buffers; the platform is reached only
-// through TextSeam.h.
+// through EngineServices.h.
 #pragma once
 #include <cstddef>
 
-#include "TextSeam.h"
+#include "EngineServices.h"
 
 #define DISPLAY_OUT_CHARS 260
 

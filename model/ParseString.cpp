@@ -37,7 +37,7 @@ Utf16 Current(const TextCursor& cur)
 // The character after the cursor is a digit (and within the text).
 bool DigitFollows(const TextCursor& cur)
 {
-    return cur.pos + 1 < cur.length && SeamIsDigit(cur.text[cur.pos + 1]);
+    return cur.pos + 1 < cur.length && CharIsDigit(cur.text[cur.pos + 1]);
 }
 
 bool IsDateSeparator(Utf16 c)
@@ -122,7 +122,7 @@ int ScanDateTime(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], Utf16 separ
     int state = 0;
     for (; !AtEnd(cur) && !v.Full(); ++cur.pos) {
         const Utf16 c = Current(cur);
-        const bool digit = SeamIsDigit(c);
+        const bool digit = CharIsDigit(c);
         const bool sep = !digit && IsDateSeparator(c);
         switch (state) {
         case 0:  // before the first group
@@ -168,7 +168,7 @@ int ScanFloat(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS])
     bool inNumber = false;
     for (; !AtEnd(cur) && !v.Full(); ++cur.pos) {
         const Utf16 c = Current(cur);
-        if (SeamIsDigit(c)) {
+        if (CharIsDigit(c)) {
             v.Put(c);
             inNumber = true;
         } else if (c == '-' && DigitFollows(cur)) {
@@ -192,7 +192,7 @@ int ScanMoney(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS])
     enum { Before, Whole, Fraction } state = Before;
     for (; !AtEnd(cur) && !v.Full(); ++cur.pos) {
         const Utf16 c = Current(cur);
-        const bool digit = SeamIsDigit(c);
+        const bool digit = CharIsDigit(c);
         if (state == Before) {
             if (digit || (c == '-' && DigitFollows(cur))) {
                 v.Put(c);
@@ -224,7 +224,7 @@ int ScanWord(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS])
     bool inWord = false;
     for (; !AtEnd(cur) && !v.Full(); ++cur.pos) {
         const Utf16 c = Current(cur);
-        if (SeamIsAlpha(c) || SeamIsDigit(c)) {
+        if (CharIsAlpha(c) || CharIsDigit(c)) {
             v.Put(c);
             inWord = true;
         } else if (inWord) {

@@ -1,10 +1,10 @@
 // Parse strings: splitting into fields, matching them against an SMS text, and the
 // scanners that read one value each. Works on UTF-16 buffers given with their lengths;
-// the platform is reached only through TextSeam.h.
+// the platform is reached only through EngineServices.h.
 #pragma once
 #include <cstddef>
 
-#include "TextSeam.h"
+#include "EngineServices.h"
 
 // A scanned value holds at most 47 characters, a field's literal at most 15.
 #define PARSE_VALUE_CHARS 48
@@ -94,7 +94,7 @@ void ForEachVariableField(const Utf16* parse, size_t length, Fn found)
     for (size_t i = 0; i < length; ++i) {
         if (parse[i] != '%')
             continue;
-        if (i + 2 < length && SeamIsAlpha(parse[i + 1]) && SeamIsAlpha(parse[i + 2])) {
+        if (i + 2 < length && CharIsAlpha(parse[i + 1]) && CharIsAlpha(parse[i + 2])) {
             found(parse[i + 1], parse[i + 2]);
             i += 2;  // continue after the type character
         }

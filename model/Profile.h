@@ -52,6 +52,7 @@ public:
     CProfile(const CProfile&) = delete;
     CProfile& operator=(const CProfile&) = delete;
 
+    // The registry: the profile's key and its lists (Profile.cpp).
     // n >= 0 picks the profile; n < 0 keeps Index.
     bool Load(int n);
     void Save(int n);
@@ -62,10 +63,12 @@ public:
     void LoadVariables();
     void SaveVariables();
 
+    // The parse engine on this profile (MessageProcessing.cpp).
     // Applies every parse template whose keyword occurs in SMS to the variables.
     void ParseMessage();
     // Derives the variables from the parse strings and saves them.
     void RebuildVariables();
+    // Display strings and the profile's log line (ProfileDisplay.cpp).
     // Expands a display string into out (at most 259 characters); returns the value of
     // its first numeric escape, 0.0 when it has none.
     float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const;
@@ -73,6 +76,8 @@ public:
     // unless both are set. True when the line was written.
     bool WriteMessageLog() const;
     // Reads the SMS at history position SMS_N of the profile's folder and parses it.
+    // Defined with the rule client (ruleclient/ReadMessage.cpp), the one part of the profile
+    // that needs the message store: programs that only edit profiles link without it.
     bool ReadMessage();
 
     WCHAR Capt[32];

@@ -7,11 +7,13 @@
 #include "Request.h"
 #include "todaycmn.h"
 
+#include <ScopedHandles.h>
+
 // The window class and the window title.
 #define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"
 
 extern HWND g_hwndItem;
-extern HBITMAP g_hbmBadges;       // the send-state badge strip
+extern UniqueBitmap g_hbmBadges;  // the send-state badge strip, while the window exists
 extern bool g_bSelected;          // the item holds the Today screen's selection
 extern int g_nAutoHeight;         // height the last paint needed
 

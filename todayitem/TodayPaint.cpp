@@ -100,7 +100,7 @@ void PaintTodayItem(HDC hdc)
         AlphaBlendImage(g_Profile.IconImage, mem, iconAt, iconAt, 0, 0, -1, -1, 255);
         const LONG state = g_nSendState;
         if (state != SEND_NONE)
-            DrawStripFrame(mem, g_hbmBadges, static_cast<int>(state));
+            DrawStripFrame(mem, g_hbmBadges.Get(), static_cast<int>(state));
 
         g_nAutoHeight = g_Profile.IconImage.m_Bitmap.bmHeight / 2 + HiResPx(4, 8);
 

@@ -14,7 +14,7 @@
 #include <olectl.h>
 
 HWND g_hwndItem = nullptr;
-HBITMAP g_hbmBadges = nullptr;
+UniqueBitmap g_hbmBadges;
 bool g_bSelected = false;
 int g_nAutoHeight = 20;
 
@@ -99,7 +99,7 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_CREATE:
         DebugLine(L"WM_CREATE");
-        g_hbmBadges = SHLoadImageResource(g_hInstance, g_bHiRes ? IDR_BADGES_HIRES : IDR_BADGES);
+        g_hbmBadges.Reset(SHLoadImageResource(g_hInstance, g_bHiRes ? IDR_BADGES_HIRES : IDR_BADGES));
         // Incoming SMS are filed only while the item is on the Today screen.
         DllRegisterServer();
         return 0;
@@ -107,10 +107,7 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         DebugLine(L"WM_DESTROY");
         g_Settings.Save();
-        if (g_hbmBadges) {
-            DeleteObject(g_hbmBadges);
-            g_hbmBadges = nullptr;
-        }
+        g_hbmBadges.Reset();
         DllUnregisterServer();
         if (g_hwndItem == hwnd)
             g_hwndItem = nullptr;

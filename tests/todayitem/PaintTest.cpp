@@ -107,7 +107,7 @@ TEST_F(Painting, MeasuresItemsAndRaisesTheAutomaticHeight)
 
 TEST_F(Painting, BadgeFrameOverTheIcon)
 {
-    ASSERT_NE(g_hbmBadges, nullptr) << "the strip is loaded when the window is created";
+    ASSERT_NE(g_hbmBadges.Get(), nullptr) << "the strip is loaded when the window is created";
     Surface s;
     g_nSendState = SEND_SENT;
     PaintTodayItem(s.dc());

@@ -1,20 +1,20 @@
-#include "TextSeam.h"
+#include "EngineServices.h"
 
 #include <windows.h>
 
 #include <cwctype>
 
-bool SeamIsDigit(Utf16 c)
+bool CharIsDigit(Utf16 c)
 {
     return iswctype(c, _DIGIT) != 0;
 }
 
-bool SeamIsAlpha(Utf16 c)
+bool CharIsAlpha(Utf16 c)
 {
     return iswctype(c, _ALPHA) != 0;
 }
 
-bool SeamLocalCalendar(unsigned long long fileTimeUtc, SeamCalendar& out)
+bool ToLocalCalendar(unsigned long long fileTimeUtc, LocalCalendar& out)
 {
     FILETIME ft;
     ft.dwLowDateTime = static_cast<DWORD>(fileTimeUtc);
@@ -30,7 +30,7 @@ bool SeamLocalCalendar(unsigned long long fileTimeUtc, SeamCalendar& out)
     return true;
 }
 
-size_t SeamToAnsi(const Utf16* text, size_t length, char* out, size_t cb)
+size_t ToAnsiCodePage(const Utf16* text, size_t length, char* out, size_t cb)
 {
     if (cb == 0)
         return 0;

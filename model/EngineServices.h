@@ -12,18 +12,18 @@ typedef char16_t Utf16;
 
 // Decimal digit, respectively letter, by the platform's character classification
 // (Cyrillic letters included).
-bool SeamIsDigit(Utf16 c);
-bool SeamIsAlpha(Utf16 c);
+bool CharIsDigit(Utf16 c);
+bool CharIsAlpha(Utf16 c);
 
 // Day, month, hour and minute of a UTC FILETIME (100 ns since 1601) in local time.
-struct SeamCalendar {
+struct LocalCalendar {
     int day;
     int month;
     int hour;
     int minute;
 };
-bool SeamLocalCalendar(unsigned long long fileTimeUtc, SeamCalendar& out);
+bool ToLocalCalendar(unsigned long long fileTimeUtc, LocalCalendar& out);
 
 // The first `length` characters of text in the ANSI code page, at most cb - 1 bytes and
 // a terminator; characters that do not fit whole are dropped. Returns the byte count.
-size_t SeamToAnsi(const Utf16* text, size_t length, char* out, size_t cb);
+size_t ToAnsiCodePage(const Utf16* text, size_t length, char* out, size_t cb);
