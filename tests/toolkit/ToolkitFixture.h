@@ -5,6 +5,7 @@
 
 #include "PropHosts.h"
 #include "Profile.h"
+#include "ModalDriver.h"
 #include "ShellTestWindows.h"
 
 #include <functional>
@@ -75,8 +76,3 @@ protected:
     std::unique_ptr<TestPropDialog> dialog;
 };
 
-// Runs `action` on the first visible, enabled dialog window of this thread with the given
-// caption once one is up (during a modal loop started after this call).
-void WhenDialogShows(const std::wstring& caption, std::function<void(HWND)> action);
-// The text of a window.
-std::wstring TextOf(HWND hwnd);
