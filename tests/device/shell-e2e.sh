@@ -55,7 +55,7 @@ for size in 240x320 480x640; do
 
     # The input panel: its button on the soft-key bar shows it, the list shrinks above it;
     # a tap on its first key types "й"; the button hides it and the list grows back.
-    "$CTL" sip show
+    "$CTL" sip show || fail "sip show"
     [ "$("$CTL" sip)" = shown ] || fail "the input panel is not shown"
     wait_for SipChanges 1
     wait_for ListBottom $((sip_top - 3))
@@ -67,7 +67,7 @@ for size in 240x320 480x640; do
     "$CTL" softkey left
     wait_for Commands "60000,60000,"
     [ "$(rec Text)" = 'Привет, мирй' ] || fail "the panel's key typed «$(rec Text)»"
-    "$CTL" sip hide
+    "$CTL" sip hide || fail "sip hide"
     [ "$("$CTL" sip)" = hidden ] || fail "the input panel is still shown"
     wait_for SipChanges 2
     wait_for ListBottom "$(full_list_bottom)"
