@@ -63,6 +63,7 @@ bool CTodayScreen::Create(HINSTANCE instance)
     if (!m_hwnd)
         return false;
 
+    m_inputPanel.Create(instance);
     m_hReadyEvent = CreateEventW(nullptr, TRUE, FALSE, SHELL_API_READY_EVENT);
     if (m_hReadyEvent)
         SetEvent(m_hReadyEvent);

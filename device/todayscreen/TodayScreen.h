@@ -1,9 +1,10 @@
 // The device's Today screen: the shell's full-screen desktop window that hosts the
 // Today items, polls them, lays them out, paints the wallpaper behind them and moves
-// the selection between them.
+// the selection between them. The shell also keeps the input panel's window.
 #pragma once
 #include <windows.h>
 
+#include "InputPanelWindow.h"
 #include "TodayItems.h"
 #include "todaycmn.h"
 
@@ -62,6 +63,7 @@ private:
     bool InItemCode() const { return m_nItemCalls > 0 || m_nItemDispatch > 0; }
 
     HWND m_hwnd = nullptr;
+    CInputPanelWindow m_inputPanel;  // the device's keyboard, over every program's windows
     HANDLE m_hReadyEvent = nullptr;
     HBITMAP m_hbmWatermark = nullptr;
     SIZE m_sizeWatermark = {};

@@ -4,38 +4,16 @@
 # with taps, a hold, keys and a popup menu through the control tool, reads what the item
 # saw from the device registry and the screen, and stops the device.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BUILD=${SALDOVIK_BUILD:-$ROOT/build}
-export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/device-e2e SALDOVIK_HEADLESS=1
-CTL=$ROOT/device/ctl
-WORK=$(mktemp -d)
-failures=0
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin device-e2e
 
-cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# A value the sample item recorded, as a decimal number or a text.
-rec() {
-    "$CTL" regexport "$WORK/rec.reg" 'HKCU\Software\SaldovikTest\TodayItems\Sample'
-    local line
-    line=$(iconv -f UTF-16 -t UTF-8 "$WORK/rec.reg" | tr -d '\r' | grep "^\"$1\"=" || true)
-    case "$line" in
-        *=dword:*) echo $((16#${line##*dword:})) ;;
-        *=\"*) line=${line#*=\"}; echo "${line%\"}" ;;
-        *) echo 0 ;;
-    esac
-}
+SAMPLE='HKCU\Software\SaldovikTest\TodayItems\Sample'
+rec() { recorded "$SAMPLE" "$1"; }
 expect() {  # NAME EXPECTED [WHAT]
     local got; got=$(rec "$1")
     [ "$got" = "$2" ] || fail "${3:-$1}: expected $2, got $got"
 }
-# Input is handled asynchronously: give a recorded value a moment to arrive.
-wait_for() {  # NAME EXPECTED
-    local i
-    for i in $(seq 1 40); do [ "$(rec "$1")" = "$2" ] && return 0; sleep 0.25; done
-    fail "$1 never became $2 (is $(rec "$1"))"
-}
+wait_for() { wait_recorded "$SAMPLE" "$@"; }
 
 "$CTL" stop >/dev/null 2>&1 || true
 "$CTL" start
@@ -97,5 +75,4 @@ wait_for MenuChoice 15
 
 "$CTL" stop
 [ "$("$CTL" status)" = stopped ] || fail "the device still runs after stop"
-if [ $failures -gt 0 ]; then echo "$failures check(s) failed" >&2; exit 1; fi
-echo "device end-to-end: all checks passed"
+e2e_end "device end-to-end"
