@@ -38,16 +38,44 @@ BOOL CDisplayItemDialog::InitList()
     return TRUE;
 }
 
+namespace {
+
+// Puts an item from the dialog into profile `profile`: over item `index`, or appended when
+// index is -1. The Today screen keeps polling while the dialog is up, so a new SMS may have
+// made another profile the shown one: the item then goes to the profile it was made in,
+// straight to the registry, never into the one shown now.
+void StoreItem(int profile, int index, const CDisplayItem& item)
+{
+    CProfile other;
+    const bool shown = g_Profile.Index == profile;
+    CProfile& target = shown ? g_Profile : other;
+    if (!shown) {
+        other.Index = profile;
+        other.LoadDisplayItems();
+    }
+    if (index < 0)
+        target.DisplayItems.Append(item);
+    else if (index < target.DisplayItems.GetCount())
+        target.DisplayItems[index] = item;
+    else
+        return;  // gone meanwhile
+    if (!shown)
+        other.SaveDisplayItems();
+}
+
+}  // namespace
+
 void NewDisplayItem()
 {
     CDisplayItem item;
     item.SetDefaults();
+    const int profile = g_Profile.Index;
     CDisplayItemDialog dialog(item);
     if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) != IDOK)
         return;
     // Below everything painted so far.
     dialog.m_Item.Pos.y = static_cast<SHORT>(g_nAutoHeight);
-    g_Profile.DisplayItems.Append(dialog.m_Item);
+    StoreItem(profile, -1, dialog.m_Item);
     g_Settings.HEIGHT = -1;
     g_Settings.Save();
 }
@@ -56,10 +84,8 @@ void EditDisplayItem(int index)
 {
     if (index < 0 || index >= g_Profile.DisplayItems.GetCount())
         return;
+    const int profile = g_Profile.Index;
     CDisplayItemDialog dialog(g_Profile.DisplayItems[index]);
-    if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) != IDOK)
-        return;
-    // The profile may have been reloaded meanwhile; the index is checked again.
-    if (index < g_Profile.DisplayItems.GetCount())
-        g_Profile.DisplayItems[index] = dialog.m_Item;
+    if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) == IDOK)
+        StoreItem(profile, index, dialog.m_Item);
 }

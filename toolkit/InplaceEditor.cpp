@@ -10,6 +10,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "filedialog.h"
+
 #include <cstdio>
 #include <memory>
 

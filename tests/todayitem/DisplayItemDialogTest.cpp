@@ -193,6 +193,32 @@ TEST_F(DisplayItemDialog, NewAddsAnItemBelowTheOthersWithAutomaticHeight)
     EXPECT_EQ(g_Profile.DisplayItems.GetCount(), 2) << "cancelled: nothing added";
 }
 
+TEST_F(DisplayItemDialog, AnItemEditedWhileAnotherProfileCameUpStaysWithItsOwnProfile)
+{
+    g_Profile.SaveDisplayItems();
+    CProfile second;
+    second.Index = 1;
+    CDisplayItem other;
+    other.SetDefaults();
+    wcscpy(other.Capt, L"другой");
+    second.DisplayItems.Append(other);
+    second.SaveDisplayItems();
+
+    WhenDialogShows(L"Свойства", [](HWND dlg) {
+        g_Profile.Load(1);  // a new SMS of profile 1 arrived while the dialog was up
+        TapListRow(dlg, 0);
+        TypeText(L"Новое");
+        TapKey(dlg, nullptr);
+    });
+    RunMenuCommand(IDM_ITEM_PROPERTIES);
+    ASSERT_EQ(g_Profile.Index, 1);
+    ASSERT_EQ(g_Profile.DisplayItems.GetCount(), 1);
+    EXPECT_STREQ(g_Profile.DisplayItems[0].Capt, L"другой");
+    const std::wstring root = SETTINGS_ROOT_KEY;
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, root + L"\\SMS0\\TI0", L"Capt"), L"Новое");
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, root + L"\\SMS1\\TI0", L"Capt"), L"другой");
+}
+
 // GDI objects of this process. Wine answers GetGuiResources with nothing, but takes a
 // handle's table index alone for the handle: count the live ones.
 DWORD GdiObjects()
