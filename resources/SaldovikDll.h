@@ -1,6 +1,8 @@
 // Resource ids of Saldovik.dll. Every string id in use is odd.
 #pragma once
 
+#include "Toolkit.h"
+
 #define IDS_ITEM_TEMPLATE      511
 #define IDS_ITEM_CRIT_COLOUR   513
 #define IDS_ITEM_CRIT_VALUE    515
@@ -9,20 +11,12 @@
 #define IDS_PIN_ITEMS          523
 #define IDS_FIX_HEIGHT         525
 #define IDS_SEND_REQUEST       527
-#define IDS_APPLY              5501
-#define IDS_CANCEL             5503
 #define IDS_NO                 5511
 #define IDS_YES                5513
 #define IDS_FONT               5533
-#define IDS_FONT_BOLD          5535
-#define IDS_FONT_ITALIC        5537
-#define IDS_FONT_SMOOTH        5539
 #define IDS_NEW_ITEM           5543
 #define IDS_DELETE_ITEM        5545
 #define IDS_ITEM_PROPERTIES    5547
-#define IDS_FONT_BOLD_SHORT    5555
-#define IDS_FONT_ITALIC_SHORT  5557
-#define IDS_FONT_SMOOTH_SHORT  5559
 #define IDS_SETTINGS           5561
 #define IDS_DISABLE_ITEM       5563
 #define IDS_CLEAR_LOG          5565
@@ -32,3 +26,6 @@
 #define IDR_BADGES_HIRES       104
 // The options dialog the Today screen opens for the item.
 #define IDD_OPTIONS            500
+
+// The display-item properties dialog (a property-list dialog of the toolkit).
+#define IDD_DISPLAY_ITEM       102

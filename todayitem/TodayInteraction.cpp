@@ -1,5 +1,6 @@
 #include "TodayItem.h"
 
+#include "DisplayItemDialog.h"
 #include "LogWriter.h"
 #include "SaldovikDll.h"
 #include "Screen.h"
@@ -204,8 +205,10 @@ void RunMenuCommand(UINT id)
             g_Profile.DisplayItems.Remove(g_nHitItem - 1);
         break;
     case IDM_NEW_ITEM:
+        NewDisplayItem();
+        break;
     case IDM_ITEM_PROPERTIES:
-        // The display-item dialog comes with the property-list toolkit.
+        EditDisplayItem(g_nHitItem - 1);
         break;
     default:
         if (id >= IDM_REQUEST_FIRST)

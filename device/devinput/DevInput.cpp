@@ -19,6 +19,7 @@
 //                       an argument prints "shown" or "hidden"
 //   front               prints the class and the title of the window in front, a line each
 //   wait-front TEXT [SECONDS]  waits until the window in front has TEXT as its title or class
+//   button TEXT         taps the button labelled TEXT (without its "&") in the window in front
 // Input goes through SendInput, so the system's button and key state is what a real
 // stylus or pad would leave, and the foreground window gets it as from the hardware.
 // Exit codes: 0 done, 1 failed, 2 bad arguments.
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "Image.h"
+#include "ScopedHandles.h"
 #include "TodayRegistration.h"
 #include "Utf8.h"
 #include "aygshell.h"
@@ -447,8 +449,15 @@ int WaitFront(const wchar_t* text, int seconds)
 {
     for (int waited = 0; waited <= seconds * 10; ++waited) {
         HWND front = GetForegroundWindow();
-        if (front && (WindowText(front) == text || ClassOf(front) == text))
+        if (front && (WindowText(front) == text || ClassOf(front) == text)) {
+            // In front, and done with laying itself out and painting.
+            DWORD pid = 0;
+            GetWindowThreadProcessId(front, &pid);
+            UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
+            if (process)
+                WaitForInputIdle(process.Get(), 5000);
             return 0;
+        }
         Sleep(100);
     }
     HWND front = GetForegroundWindow();
@@ -456,6 +465,53 @@ int WaitFront(const wchar_t* text, int seconds)
                                     (front ? ClassOf(front) + L" \u00ab" + WindowText(front) + L"\u00bb" : L"nothing") +
                                     L" is there)\n");
     return 1;
+}
+
+// A button's label as it shows: the "&" that marks its access key is not drawn.
+std::wstring ShownLabel(const std::wstring& text)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+struct ButtonSearch {
+    const wchar_t* label;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND child, LPARAM param)
+{
+    auto& search = *reinterpret_cast<ButtonSearch*>(param);
+    if (IsWindowVisible(child) && _wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
+        ShownLabel(WindowText(child)) == search.label) {
+        search.found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int Button(const wchar_t* label)
+{
+    ButtonSearch search = { label, nullptr };
+    HWND front = GetForegroundWindow();
+    if (front)
+        EnumChildWindows(front, FindButton, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) {
+        WriteUtf8(STD_ERROR_HANDLE, L"DevInput: no button \u00ab" + std::wstring(label) + L"\u00bb in the window in front\n");
+        return 1;
+    }
+    if (!IsWindowEnabled(search.found)) {
+        WriteUtf8(STD_ERROR_HANDLE, L"DevInput: the button \u00ab" + std::wstring(label) + L"\u00bb is greyed\n");
+        return 1;
+    }
+    RECT rc;
+    GetWindowRect(search.found, &rc);
+    return TapCentre(rc);
 }
 
 int Run(int argc, LPWSTR* argv)
@@ -492,6 +548,8 @@ int Run(int argc, LPWSTR* argv)
         return SoftKey(argv[2]);
     if (_wcsicmp(cmd, L"ok") == 0 && argc == 2)
         return Ok();
+    if (_wcsicmp(cmd, L"button") == 0 && argc == 3)
+        return Button(argv[2]);
     if (_wcsicmp(cmd, L"sip") == 0 && (argc == 2 || argc == 3))
         return Sip(argc == 3 ? argv[2] : nullptr);
     if (_wcsicmp(cmd, L"front") == 0 && argc == 2)
@@ -513,6 +571,6 @@ int wmain(int argc, wchar_t** argv)
     if (rc == 2)
         Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
              L"wait-shell SECONDS | signal EVENT | type TEXT | softkey left|right|N | ok | sip [show|hide] | "
-             L"front | wait-front TEXT [SECONDS]");
+             L"front | wait-front TEXT [SECONDS] | button TEXT");
     return rc;
 }

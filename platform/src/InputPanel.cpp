@@ -2,6 +2,9 @@
 #include "ScopedHandles.h"
 #include "shellscreen.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The state outlives the process that changed it (the device's control tool ends at
@@ -35,11 +38,19 @@ bool WriteFlags(DWORD flags)
            ERROR_SUCCESS;
 }
 
-BOOL CALLBACK NotifyWindow(HWND hwnd, LPARAM)
+// Sent, not posted: the message may carry a text, which is never posted across processes.
+// A program that does not answer within a second is passed over, with all its windows.
+BOOL CALLBACK NotifyWindow(HWND hwnd, LPARAM param)
 {
-    // A window that does not answer in time is passed over rather than holding up the rest.
+    auto& silent = *reinterpret_cast<std::vector<DWORD>*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (std::find(silent.begin(), silent.end(), process) != silent.end())
+        return TRUE;
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(hwnd, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 1000, &result);
+    if (!SendMessageTimeoutW(hwnd, WM_SETTINGCHANGE, SPI_SETSIPINFO, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, 1000, &result)
+        && GetLastError() == ERROR_TIMEOUT)
+        silent.push_back(process);
     return TRUE;
 }
 
@@ -79,7 +90,9 @@ extern "C" BOOL SHSipInfo(UINT uiAction, UINT, PVOID pvParam, UINT)
         if (lock)
             ReleaseMutex(lock.Get());
     }
-    if (changed)
-        EnumWindows(NotifyWindow, 0);
+    if (changed) {
+        std::vector<DWORD> silent;
+        EnumWindows(NotifyWindow, reinterpret_cast<LPARAM>(&silent));
+    }
     return ok;
 }

@@ -6,11 +6,14 @@
 //   SipChanges  how many WM_SETTINGCHANGE SPI_SETSIPINFO arrived
 //   ListBottom  the list's bottom edge on the screen after the last layout
 // Exit code: the dialog's result (1 ok, 2 cancel).
+// ShellDialogSample.exe /open runs the platform's file dialog instead and records the name
+// of the file chosen as Opened (exit 0; 1 when none was).
 #include <windows.h>
 
 #include <string>
 
 #include "aygshell.h"
+#include "filedialog.h"
 
 namespace {
 
@@ -102,10 +105,26 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
+int OpenFile()
+{
+    wchar_t file[MAX_PATH] = L"";
+    OPENFILENAMEW ofn = { sizeof(ofn) };
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrFilter = L"Программы\0*.exe\0Все файлы\0*.*\0";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameW(&ofn))
+        return 1;
+    RecordText(L"Opened", file + ofn.nFileOffset);
+    return 0;
+}
+
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, kRecordKey);
+    if (commandLine && wcsstr(commandLine, L"/open"))
+        return OpenFile();
     return static_cast<int>(DialogBoxParamW(instance, MAKEINTRESOURCEW(100), nullptr, DialogProc, 0));
 }

@@ -20,7 +20,7 @@ e2e_cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
 fail() { echo "FAIL${E2E_LABEL:+ [$E2E_LABEL]}: $*" >&2; failures=$((failures + 1)); }
 
 recorded() {
-    "$CTL" regexport "$WORK/rec.reg" "$1"
+    "$CTL" regexport "$WORK/rec.reg" "$1" 2>/dev/null || { echo ""; return 0; }
     local line
     line=$(iconv -f UTF-16 -t UTF-8 "$WORK/rec.reg" | tr -d '\r' | grep "^\"$2\"=" || true)
     case "$line" in

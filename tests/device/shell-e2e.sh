@@ -3,8 +3,9 @@
 # 480 x 640, headless on Xvfb: a full-screen sample dialog (tests/device/ShellDialogSample)
 # is started inside the device and driven as a person would: text typed into it, its soft
 # keys and title-bar ok tapped, the input panel shown with the button on the soft-key bar,
-# typed on and hidden again. The dialog records what it received in the device registry;
-# the screen is read pixel by pixel. SALDOVIK_SHOTS=DIR keeps the screenshots.
+# typed on and hidden again; a file chosen in the file dialog. The dialog records what it
+# received in the device registry; the screen is read pixel by pixel. SALDOVIK_SHOTS=DIR
+# keeps the screenshots.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_begin shell-e2e
@@ -55,7 +56,7 @@ for size in 240x320 480x640; do
 
     # The input panel: its button on the soft-key bar shows it, the list shrinks above it;
     # a tap on its first key types "й"; the button hides it and the list grows back.
-    "$CTL" sip show
+    "$CTL" sip show || fail "sip show"
     [ "$("$CTL" sip)" = shown ] || fail "the input panel is not shown"
     wait_for SipChanges 1
     wait_for ListBottom $((sip_top - 3))
@@ -67,7 +68,7 @@ for size in 240x320 480x640; do
     "$CTL" softkey left
     wait_for Commands "60000,60000,"
     [ "$(rec Text)" = 'Привет, мирй' ] || fail "the panel's key typed «$(rec Text)»"
-    "$CTL" sip hide
+    "$CTL" sip hide || fail "sip hide"
     [ "$("$CTL" sip)" = hidden ] || fail "the input panel is still shown"
     wait_for SipChanges 2
     wait_for ListBottom "$(full_list_bottom)"
@@ -82,6 +83,14 @@ for size in 240x320 480x640; do
     "$CTL" softkey right
     "$CTL" wait-front Today 10 || fail "the dialog did not end on Отмена"
     [ "$(rec Commands)" = "2," ] || fail "commands after Отмена: $(rec Commands)"
+
+    # The file dialog covers the screen, its fields and buttons on it.
+    "$CTL" launch 'C:\Device\ShellDialogSample.exe' /open
+    "$CTL" wait-front Открыть 20 || fail "the file dialog did not come to the front"
+    "$CTL" screenshot "$SHOTS/shell-$size-open.png"
+    "$CTL" type 'C:\Device\ShellDialogSample.exe'
+    "$CTL" button Открыть || fail "no button Открыть on the screen"
+    wait_for Opened ShellDialogSample.exe
 
     "$CTL" stop
 done
