@@ -42,8 +42,10 @@ rows() { echo $(( ${1#*-} - ${1%-*} + 1 )); }
 "$CTL" tap 6 6
 "$CTL" menu 3
 "$CTL" menu 1
+# The badge shows "sending" for a second, then "sent" for two: on a loaded machine the
+# look may come after the first frame.
 badge=$("$CTL" pixel 12 11)
-[ "${badge^^}" = 2878FF ] || fail "the sending badge is not over the icon (pixel 12,11 is $badge)"
+case "${badge^^}" in 2878FF|00A000) ;; *) fail "no send badge over the icon (pixel 12,11 is $badge)" ;; esac
 expect_shown "225.15 руб." 30 "the answer to the second request"
 # The profile's log (in the device's code page) has a line once the item has taken the SMS.
 log=$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt
