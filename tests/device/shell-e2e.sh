@@ -54,9 +54,10 @@ for size in 240x320 480x640; do
     expect_pixel $((cx / 2)) "$bar_top" 708098 "soft-key bar's top edge"
     expect_pixel $((cx - frame - 4)) 10 1e5ac8 "the ok in the title bar"
 
-    # Typed text (Cyrillic) and the left soft key "Применить": the dialog stays.
-    "$CTL" type 'Привет, мир'
-    wait_for Text 'Привет, мир'
+    # Typed text (Cyrillic, and a character beyond the first plane) and the left soft key
+    # "Применить": the dialog stays.
+    "$CTL" type 'Привет, мир 😀'
+    wait_for Text 'Привет, мир 😀'
     "$CTL" softkey left
     wait_for Commands "60000,"
 
@@ -71,7 +72,7 @@ for size in 240x320 480x640; do
     expect_pixel $((cx / 48 + 1)) $((sip_top + panel / 8)) ffffff "the input panel's first key"
     expect_pixel $((cx / 2 - sipw / 2 + 3)) $((bar_top + bar / 2)) 5a78a8 "the input panel button, pressed"
     "$CTL" tap $((cx / 24)) $((sip_top + panel / 8))
-    wait_for Text 'Привет, мирй'
+    wait_for Text 'Привет, мир 😀й'
     "$CTL" softkey left
     wait_for Commands "60000,60000,"
     "$CTL" sip hide || fail "sip hide"
