@@ -126,6 +126,9 @@ CPropList::~CPropList()
     if (m_hWnd && IsWindow(m_hWnd)) {
         SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
+        // An open editor's control goes first: it points at the editor deleted below.
+        if (m_pEditor)
+            DestroyWindow(m_pEditor->GetHwnd());
         FreeItems();
     }
     delete m_pEditor;
