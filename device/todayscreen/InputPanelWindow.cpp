@@ -3,7 +3,7 @@
 #include "aygshell.h"
 #include "shellscreen.h"
 
-#include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -13,40 +13,34 @@ const COLORREF kKeyPressedColor = RGB(0x5A, 0x78, 0xA8);
 const COLORREF kKeyEdgeColor = RGB(0x80, 0x88, 0x98);
 const COLORREF kLabelColor = RGB(0x10, 0x18, 0x28);
 
-// Four rows on a grid of 12 units across; a key is a character or a virtual key.
+// Four rows on a grid of 12 units across; a key types a character or presses a key.
 struct PanelKey {
     wchar_t ch;
     WORD vk;
-    const wchar_t* label;
+    const wchar_t* label;  // null: the character itself
     int row, unit, units;  // the row, the first unit and the width in units
 };
 
 const int kColumns = 12, kRows = 4;
 
-const PanelKey* Keys(int& count)
+const std::vector<PanelKey>& Keys()
 {
-    static PanelKey keys[48];
-    static int n = 0;
-    if (n == 0) {
+    static const std::vector<PanelKey> keys = [] {
+        std::vector<PanelKey> all;
         static const wchar_t* const rows[] = { L"йцукенгшщзхъ", L"фывапролджэ", L"ячсмитьбю" };
-        static wchar_t labels[48][2];
         for (int row = 0; row < 3; ++row) {
-            const int length = static_cast<int>(wcslen(rows[row]));
             // The shorter rows sit half a key in, as on a typewriter.
             const int first = row == 0 ? 0 : 1;
-            for (int i = 0; i < length; ++i) {
-                labels[n][0] = rows[row][i];
-                keys[n] = { rows[row][i], 0, labels[n], row, first + i, 1 };
-                ++n;
-            }
+            for (int i = 0; rows[row][i]; ++i)
+                all.push_back({ rows[row][i], 0, nullptr, row, first + i, 1 });
         }
-        keys[n++] = { 0, VK_BACK, L"←", 2, 10, 2 };
-        keys[n++] = { L',', 0, L",", 3, 1, 1 };
-        keys[n++] = { L' ', 0, L"", 3, 2, 6 };
-        keys[n++] = { L'.', 0, L".", 3, 8, 1 };
-        keys[n++] = { 0, VK_RETURN, L"Ввод", 3, 9, 3 };
-    }
-    count = n;
+        all.push_back({ 0, VK_BACK, L"←", 2, 10, 2 });
+        all.push_back({ L',', 0, nullptr, 3, 1, 1 });
+        all.push_back({ L' ', 0, nullptr, 3, 2, 6 });
+        all.push_back({ L'.', 0, nullptr, 3, 8, 1 });
+        all.push_back({ 0, VK_RETURN, L"Ввод", 3, 9, 3 });
+        return all;
+    }();
     return keys;
 }
 
@@ -107,13 +101,12 @@ bool CInputPanelWindow::Create(HINSTANCE instance)
 
 int CInputPanelWindow::KeyAt(POINT pt, const RECT& client)
 {
-    int count = 0;
-    const PanelKey* keys = Keys(count);
-    for (int i = 0; i < count; ++i) {
+    const std::vector<PanelKey>& keys = Keys();
+    for (size_t i = 0; i < keys.size(); ++i) {
         RECT rc = KeyRect(keys[i], client);
         InflateRect(&rc, 2, 2);  // the gaps belong to the nearest key
         if (PtInRect(&rc, pt))
-            return i;
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -208,21 +201,22 @@ void CInputPanelWindow::Paint(HDC dc)
     SelectedObject selectedPen(dc, edge.Get());
     SelectedObject selectedFont(dc, m_font.Get());
     SetBkMode(dc, TRANSPARENT);
-    int count = 0;
-    const PanelKey* keys = Keys(count);
-    for (int i = 0; i < count; ++i) {
-        RECT rc = KeyRect(keys[i], client);
-        SelectedObject selectedBrush(dc, i == m_pressed ? pressed.Get() : key.Get());
+    const std::vector<PanelKey>& keys = Keys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const PanelKey& panelKey = keys[i];
+        const bool down = static_cast<int>(i) == m_pressed;
+        RECT rc = KeyRect(panelKey, client);
+        SelectedObject selectedBrush(dc, down ? pressed.Get() : key.Get());
         RoundRect(dc, rc.left, rc.top, rc.right, rc.bottom, 5, 5);
-        SetTextColor(dc, i == m_pressed ? kKeyColor : kLabelColor);
-        DrawTextW(dc, keys[i].label, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetTextColor(dc, down ? kKeyColor : kLabelColor);
+        DrawTextW(dc, panelKey.label ? panelKey.label : &panelKey.ch, panelKey.label ? -1 : 1, &rc,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
 void CInputPanelWindow::Press(int index)
 {
-    int count = 0;
-    const PanelKey* keys = Keys(count);
-    if (index >= 0 && index < count)
+    const std::vector<PanelKey>& keys = Keys();
+    if (index >= 0 && index < static_cast<int>(keys.size()))
         SendUnit(keys[index].vk, keys[index].ch);
 }

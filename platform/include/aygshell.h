@@ -94,7 +94,8 @@ typedef struct tagSHMENUBARINFO {
 
 // cbSize is sizeof(SHMENUBARINFO), or offsetof(SHMENUBARINFO, clrBk) for the form without
 // a colour. On success hwndMB is the bar: a window owned by hwndParent's top-level window
-// and destroyed with it, across the bottom of the screen.
+// and destroyed with it, across the bottom of the screen; it replaces a bar made for
+// hwndParent before.
 extern "C" BOOL SHCreateMenuBar(SHMENUBARINFO* pmbi);
 // The soft-key bar created for hwnd, or null.
 extern "C" HWND SHFindMenuBar(HWND hwnd);

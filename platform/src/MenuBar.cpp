@@ -348,6 +348,9 @@ extern "C" BOOL SHCreateMenuBar(SHMENUBARINFO* pmbi)
     bar->font = ShellFont(HiRes() ? 24 : 12);
     if (!RegisterClasses())
         return FALSE;
+    // One bar per window: a new one takes the place of the old.
+    if (HWND old = SHFindMenuBar(pmbi->hwndParent))
+        DestroyWindow(old);
     // Owned by the dialog: above it, and destroyed with it.
     const RECT rc = CeMenuBarRect();
     HWND owner = GetAncestor(pmbi->hwndParent, GA_ROOT);

@@ -2,7 +2,7 @@
 // field and a list that follows the input panel, for the device's shell check. It records
 // under HKCU\Software\SaldovikTest\ShellDialog:
 //   Commands    every command received, "60000,1," and so on
-//   Text        the text field's content when the last command came
+//   Text        the text field's content, whenever it changes and when a command comes
 //   SipChanges  how many WM_SETTINGCHANGE SPI_SETSIPINFO arrived
 //   ListBottom  the list's bottom edge on the screen after the last layout
 // Exit code: the dialog's result (1 ok, 2 cancel).
@@ -90,6 +90,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
         return TRUE;
     case WM_COMMAND: {
         const WORD command = LOWORD(wParam);
+        if (command == kEdit && HIWORD(wParam) == EN_CHANGE) {
+            wchar_t text[256] = {};
+            GetDlgItemTextW(dialog, kEdit, text, 256);
+            RecordText(L"Text", text);
+            return TRUE;
+        }
         if (command != IDOK && command != IDCANCEL && command != 60000)
             return FALSE;
         wchar_t text[256] = {};

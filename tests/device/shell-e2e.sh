@@ -14,9 +14,15 @@ SHOTS=${SALDOVIK_SHOTS:-$WORK}
 DIALOG='HKCU\Software\SaldovikTest\ShellDialog'
 rec() { recorded "$DIALOG" "$1"; }
 wait_for() { wait_recorded "$DIALOG" "$@"; }
+# The screen is painted by the programs in their own time: a few looks before giving up.
 expect_pixel() {  # X Y RRGGBB WHAT
-    local got; got=$("$CTL" pixel "$1" "$2")
-    [ "$got" = "$3" ] || fail "$4: pixel $1,$2 is $got, not $3"
+    local got i
+    for i in $(seq 1 20); do
+        got=$("$CTL" pixel "$1" "$2")
+        [ "$got" = "$3" ] && return 0
+        sleep 0.25
+    done
+    fail "$4: pixel $1,$2 is $got, not $3"
 }
 launch_sample() {
     "$CTL" launch 'C:\Device\ShellDialogSample.exe'
@@ -48,11 +54,12 @@ for size in 240x320 480x640; do
     expect_pixel $((cx / 2)) "$bar_top" 708098 "soft-key bar's top edge"
     expect_pixel $((cx - frame - 4)) 10 1e5ac8 "the ok in the title bar"
 
-    # Typed text (Cyrillic) and the left soft key "Применить": the dialog stays.
-    "$CTL" type 'Привет, мир'
+    # Typed text (Cyrillic, and a character beyond the first plane) and the left soft key
+    # "Применить": the dialog stays.
+    "$CTL" type 'Привет, мир 😀'
+    wait_for Text 'Привет, мир 😀'
     "$CTL" softkey left
     wait_for Commands "60000,"
-    [ "$(rec Text)" = 'Привет, мир' ] || fail "the text field holds «$(rec Text)»"
 
     # The input panel: its button on the soft-key bar shows it, the list shrinks above it;
     # a tap on its first key types "й"; the button hides it and the list grows back.
@@ -65,9 +72,9 @@ for size in 240x320 480x640; do
     expect_pixel $((cx / 48 + 1)) $((sip_top + panel / 8)) ffffff "the input panel's first key"
     expect_pixel $((cx / 2 - sipw / 2 + 3)) $((bar_top + bar / 2)) 5a78a8 "the input panel button, pressed"
     "$CTL" tap $((cx / 24)) $((sip_top + panel / 8))
+    wait_for Text 'Привет, мир 😀й'
     "$CTL" softkey left
     wait_for Commands "60000,60000,"
-    [ "$(rec Text)" = 'Привет, мирй' ] || fail "the panel's key typed «$(rec Text)»"
     "$CTL" sip hide || fail "sip hide"
     [ "$("$CTL" sip)" = hidden ] || fail "the input panel is still shown"
     wait_for SipChanges 2

@@ -179,6 +179,19 @@ TEST_F(MenuBar, BarWithoutKeysHasTheInputPanelButtonOnly)
     EXPECT_FALSE(IsWindowVisible(info.hwndMB));
 }
 
+TEST_F(MenuBar, SecondBarReplacesTheFirst)
+{
+    ASSERT_TRUE(Create(100));
+    HWND first = info.hwndMB;
+    ASSERT_TRUE(Create(102));
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(SHFindMenuBar(owner), info.hwndMB);
+    // A malformed one leaves the bar there is.
+    HWND second = info.hwndMB;
+    EXPECT_FALSE(Create(110));
+    EXPECT_TRUE(IsWindow(second));
+}
+
 TEST_F(MenuBar, DestroyedWithItsOwner)
 {
     ASSERT_TRUE(Create(100));

@@ -1,0 +1,57 @@
+#include "Input.h"
+
+#include <cstdio>
+#include <cwchar>
+
+void Fail(const wchar_t* what)
+{
+    fwprintf(stderr, L"DevInput: %ls\n", what);
+}
+
+void SendMouse(int x, int y, DWORD flags)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(x, 65535, cx > 1 ? cx - 1 : 1);
+    input.mi.dy = MulDiv(y, 65535, cy > 1 ? cy - 1 : 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(input));
+    Sleep(kStepMs);
+}
+
+void SendKey(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &input[0], sizeof(INPUT));
+    Sleep(kStepMs);
+    SendInput(1, &input[1], sizeof(INPUT));
+    Sleep(kStepMs);
+}
+
+bool ParseInt(const wchar_t* text, int& value)
+{
+    wchar_t* end = nullptr;
+    long v = wcstol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 100000)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int Tap(int x, int y, DWORD holdMs)
+{
+    SendMouse(x, y, 0);
+    SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
+    Sleep(holdMs);
+    SendMouse(x, y, MOUSEEVENTF_LEFTUP);
+    return 0;
+}
+
+int TapCentre(const RECT& rc)
+{
+    return Tap((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2, 0);
+}
