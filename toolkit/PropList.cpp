@@ -126,6 +126,9 @@ CPropList::~CPropList()
     if (m_hWnd && IsWindow(m_hWnd)) {
         SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
         SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
+        // An open editor's control goes first: it points at the editor deleted below.
+        if (m_pEditor)
+            DestroyWindow(m_pEditor->GetHwnd());
         FreeItems();
     }
     delete m_pEditor;
@@ -243,6 +246,9 @@ BOOL CPropList::DrawItem(const DRAWITEMSTRUCT* dis)
     const COLORREF normal = readOnly ? RGB(150, 150, 150) : RGB(1, 1, 1);
     const COLORREF off = readOnly ? RGB(192, 192, 192) : RGB(128, 128, 128);
 
+    // Text over the stripe without boxes of the DC's background colour; the DC's own mode
+    // is given back at the end.
+    const int bkMode = SetBkMode(dc, TRANSPARENT);
     RECT rc = dis->rcItem;
     {
         UniqueBrush stripe(CreateSolidBrush(row & 1 ? RGB(240, 240, 240) : RGB(255, 255, 255)));
@@ -276,6 +282,7 @@ BOOL CPropList::DrawItem(const DRAWITEMSTRUCT* dis)
     SetTextColor(dc, normal);
     rc.bottom -= HiResPx(2, 4);
     DrawTextW(dc, value, -1, &rc, DT_BOTTOM | DT_SINGLELINE);
+    SetBkMode(dc, bkMode);
     return TRUE;
 }
 

@@ -9,21 +9,21 @@ namespace {
 
 using Editors = ToolkitTest;
 
-enum Row { TEXT, FLOAT, INT, UINT, HEX, CHOICE, FILE_, COLOR, FONT, ACTION };
+enum Row { kTextRow, kFloatRow, kIntRow, kUintRow, kHexRow, kChoiceRow, kFileRow, kColorRow, kFontRow, kActionRow };
 
 TEST_F(Editors, TappingAnotherRowStoresTheFirstBeforeOpeningTheSecond)
 {
     Open(AllRows());
-    TapRow(TEXT);
+    TapRow(kTextRow);
     ASSERT_NE(List().GetEditorHwnd(), nullptr);
     EXPECT_EQ(EditorText(), L"alpha");
     Type(L"beta");
     EXPECT_STREQ(record.text, L"alpha") << "nothing stored while editing";
 
-    TapRow(INT);
+    TapRow(kIntRow);
     EXPECT_STREQ(record.text, L"beta");
     EXPECT_EQ(EditorText(), L"7");
-    EXPECT_EQ(dialog->changedRows, std::vector<int>{ TEXT });
+    EXPECT_EQ(dialog->changedRows, std::vector<int>{ kTextRow });
     // Exactly one editor: the list has one editor child.
     int editors = 0;
     for (HWND child = GetWindow(ListHwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -34,7 +34,7 @@ TEST_F(Editors, TappingAnotherRowStoresTheFirstBeforeOpeningTheSecond)
 TEST_F(Editors, ScrollingOrTappingEmptySpaceCommits)
 {
     Open(AllRows());
-    TapRow(TEXT);
+    TapRow(kTextRow);
     Type(L"scrolled");
     SendMessageW(ListHwnd(), WM_VSCROLL, SB_LINEDOWN, 0);
     Pump(0);
@@ -42,13 +42,31 @@ TEST_F(Editors, ScrollingOrTappingEmptySpaceCommits)
     EXPECT_EQ(List().GetEditorHwnd(), nullptr);
 
     SendMessageW(ListHwnd(), WM_VSCROLL, SB_TOP, 0);
-    TapRow(INT);
+    TapRow(kIntRow);
     Type(L"42");
     RECT client;
     GetClientRect(ListHwnd(), &client);
     SendMessageW(ListHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, client.bottom - 2));
     EXPECT_EQ(record.i, 42);
     EXPECT_EQ(List().GetEditorHwnd(), nullptr);
+
+    TapRow(kUintRow);
+    Type(L"77");
+    SendMessageW(ListHwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(record.u, 77u) << "the wheel scrolls too";
+    EXPECT_EQ(List().GetEditorHwnd(), nullptr);
+}
+
+TEST_F(Editors, AHostClosedWithAnEditorOpenStoresItAndFreesEverything)
+{
+    Open(AllRows());
+    TapRow(kTextRow);
+    Type(L"closing");
+    HWND editor = List().GetEditorHwnd();
+    ASSERT_NE(editor, nullptr);
+    DestroyWindow(dialog->GetHwnd());
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_STREQ(record.text, L"closing");
 }
 
 TEST_F(Editors, EditorsOpenOverTheValueLineWithTheWholeValueSelected)
@@ -56,7 +74,7 @@ TEST_F(Editors, EditorsOpenOverTheValueLineWithTheWholeValueSelected)
     for (bool hiRes : { false, true }) {
         g_bHiRes = hiRes;
         Open(AllRows());
-        TapRow(HEX);
+        TapRow(kHexRow);
         HWND editor = List().GetEditorHwnd();
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(TextOf(editor), L"0xFF");
@@ -68,7 +86,7 @@ TEST_F(Editors, EditorsOpenOverTheValueLineWithTheWholeValueSelected)
         RECT rc;
         GetWindowRect(editor, &rc);
         MapWindowPoints(nullptr, ListHwnd(), reinterpret_cast<POINT*>(&rc), 2);
-        const RECT row = RowRect(HEX);
+        const RECT row = RowRect(kHexRow);
         EXPECT_EQ(rc.top, row.top + (hiRes ? 22 : 11));
         EXPECT_EQ(rc.left, row.left + 2);
         EXPECT_EQ(rc.bottom, row.bottom);
@@ -86,21 +104,21 @@ TEST_F(Editors, TypedTextIsReadBackByType)
         const wchar_t* shown;  // what the editor holds
         const char* what;
     } cases[] = {
-        { TEXT, L"0123456789012345678901234567890123", L"0123456789012345678901234567890", "31 accepted, no more" },
-        { INT, L"-1", L"-1", "" },
-        { INT, L"999", L"999", "" },
-        { INT, L"1000", L"100", "a fourth character refused" },
-        { UINT, L"1a2-3", L"123", "digits only" },
-        { FLOAT, L"12.5kg", L"12.5kg", "" },
-        { FLOAT, L"abc", L"abc", "" },
-        { HEX, L"1f", L"1f", "" },
-        { HEX, L"zz", L"zz", "" },
+        { kTextRow, L"0123456789012345678901234567890123", L"0123456789012345678901234567890", "31 accepted, no more" },
+        { kIntRow, L"-1", L"-1", "" },
+        { kIntRow, L"999", L"999", "" },
+        { kIntRow, L"1000", L"100", "a fourth character refused" },
+        { kUintRow, L"1a2-3", L"123", "digits only" },
+        { kFloatRow, L"12.5kg", L"12.5kg", "" },
+        { kFloatRow, L"abc", L"abc", "" },
+        { kHexRow, L"1f", L"1f", "" },
+        { kHexRow, L"zz", L"zz", "" },
     };
     for (const auto& c : cases) {
         TapRow(c.row);
         Type(c.typed);
         EXPECT_EQ(EditorText(), c.shown) << c.what;
-        TapRow(ACTION);
+        TapRow(kActionRow);
     }
     EXPECT_STREQ(record.text, L"0123456789012345678901234567890");
     EXPECT_EQ(record.i, 100);
@@ -112,20 +130,20 @@ TEST_F(Editors, TypedTextIsReadBackByType)
 TEST_F(Editors, ChoiceRowsOpenADropDownOnTheCurrentChoice)
 {
     Open(AllRows());
-    TapRow(CHOICE);
+    TapRow(kChoiceRow);
     HWND combo = List().GetEditorHwnd();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    TapRow(ACTION);
+    TapRow(kActionRow);
     EXPECT_EQ(record.choice, 0);
 
     // A stored value that names no choice: nothing selected, and the value stays.
     record.choice = 5;
-    TapRow(CHOICE);
+    TapRow(kChoiceRow);
     EXPECT_EQ(SendMessageW(List().GetEditorHwnd(), CB_GETCURSEL, 0, 0), CB_ERR);
-    TapRow(ACTION);
+    TapRow(kActionRow);
     EXPECT_EQ(record.choice, 5);
 }
 
@@ -142,7 +160,7 @@ void ChooseWith(HWND editor, std::function<void(HWND)> answer)
 TEST_F(Editors, FileChooserFillsTheEditAndTheValueChangesOnCommit)
 {
     Open(AllRows());
-    TapRow(FILE_);
+    TapRow(kFileRow);
     HWND editor = List().GetEditorHwnd();
     ASSERT_NE(editor, nullptr);
     RECT er, br;
@@ -167,7 +185,7 @@ TEST_F(Editors, FileChooserFillsTheEditAndTheValueChangesOnCommit)
     });
     EXPECT_EQ(TextOf(editor), chosen);
     EXPECT_STREQ(record.file, L"C:\\icon.gif") << "not before the commit";
-    TapRow(ACTION);
+    TapRow(kActionRow);
     EXPECT_EQ(std::wstring(record.file), chosen);
 }
 
@@ -182,7 +200,7 @@ TEST_F(Editors, ColourRowOpensTheColourDialogAndCancelKeepsTheColour)
         moved = TextOf(GetDlgItem(dlg, IDC_COLOR_TEXT));
         PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
     });
-    TapRow(COLOR);
+    TapRow(kColorRow);
     EXPECT_EQ(text, L"255,128,0");
     EXPECT_EQ(moved, L"255,0,0");
     EXPECT_EQ(record.clr, RGB(255, 128, 0));
@@ -193,7 +211,7 @@ TEST_F(Editors, ColourRowOpensTheColourDialogAndCancelKeepsTheColour)
         SendMessageW(dlg, WM_HSCROLL, SB_THUMBPOSITION, reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDC_COLOR_BLUE)));
         PostMessageW(dlg, WM_COMMAND, IDOK, 0);
     });
-    TapRow(COLOR);
+    TapRow(kColorRow);
     EXPECT_EQ(record.clr, RGB(255, 128, 200));
     EXPECT_TRUE(dialog->changedRows.empty()) << "choosers send no item-changed notice";
 }
@@ -206,7 +224,7 @@ TEST_F(Editors, FontRowWritesFaceAndStyleOnlyOnOk)
         CheckDlgButton(dlg, IDC_FONT_ITALIC, BST_CHECKED);
         PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
     });
-    TapRow(FONT);
+    TapRow(kFontRow);
     EXPECT_STREQ(record.face, L"Tahoma");
     EXPECT_EQ(record.style.bItalic, 0);
 
@@ -215,7 +233,7 @@ TEST_F(Editors, FontRowWritesFaceAndStyleOnlyOnOk)
         CheckDlgButton(dlg, IDC_FONT_ITALIC, BST_CHECKED);
         PostMessageW(dlg, WM_COMMAND, IDOK, 0);
     });
-    TapRow(FONT);
+    TapRow(kFontRow);
     EXPECT_STREQ(record.face, L"Courier New");
     EXPECT_EQ(record.style.bItalic, 1);
     EXPECT_EQ(record.style.bSize, 12);

@@ -83,6 +83,9 @@ TEST_F(PropList, RowsAreStripedByIndexAndSizedForTheScreen)
             EXPECT_EQ(canvas.at(rc.right - rc.left - 1, rc.bottom - rc.top - 1), row % 2 ? kStripe : kWhite)
                 << "row " << row;
             EXPECT_GT(canvas.count(kText), 0) << "label and value in the normal colour";
+            if (row % 2) {
+                EXPECT_EQ(canvas.count(kWhite), 0) << "no text boxes on the grey stripe, row " << row;
+            }
         }
         TearDown();
     }
@@ -111,7 +114,9 @@ TEST_F(PropList, FontRowShowsSizeAndStyleLettersGreyWhenOff)
     const RECT rc = RowRect(0);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     Canvas canvas(w, h, RGB(9, 9, 9));
+    SetBkMode(canvas.dc(), OPAQUE);
     DrawRow(List(), 0, rc, canvas);
+    EXPECT_EQ(GetBkMode(canvas.dc()), OPAQUE) << "the DC's mode is given back";
     // Right edges of the letters: "Ч" at w-5, "К " at w-25, "Ж" at w-45, the size at w-70.
     EXPECT_GT(canvas.count(kText, w - 20, 0, w - 5, h), 0) << "smooth on";
     EXPECT_GT(canvas.count(kOff, w - 40, 0, w - 25, h), 0) << "italic off";

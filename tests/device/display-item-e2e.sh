@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End-to-end check of the display-item dialog on the device, at 240 x 320 and at 480 x 640,
+# headless on Xvfb, driven as a person would: the sample configuration installed, a
+# balance SMS received, a display item held, «Свойства» chosen, its theme colour switched
+# off, a colour composed with the colour dialog's sliders, the font dialog looked at and
+# cancelled, a new display string typed and confirmed with the title-bar ok without
+# leaving its row; «Отмена» after edits changes nothing; «Новый» adds an item that shows.
+# What the Today item shows, the registry and the screen's pixels are checked.
+# SALDOVIK_SHOTS=DIR keeps the screenshots; E2E_SIZES="480x640" runs one size.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin display-item-e2e
+SHOTS=${SALDOVIK_SHOTS:-$WORK}
+ITEMS='HKCU\SOFTWARE\Zarnik\Saldovik\SMS0'
+
+# Pixels of a screenshot whose colour is clearly red, in the rows [y0, y1).
+red_pixels() {  # FILE Y0 Y1
+    python3 - "$@" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat, w = 8, b"", 0
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR":
+        w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+        bpp = {2: 3, 6: 4}[ctype]
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + n
+raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+print(sum(1 for y in range(int(sys.argv[2]), int(sys.argv[3])) for x in range(w)
+          if rows[y][x * bpp] > 200 and rows[y][x * bpp + 1] < 60 and rows[y][x * bpp + 2] < 60))
+PY
+}
+
+for size in ${E2E_SIZES:-240x320 480x640}; do
+    E2E_LABEL=$size
+    if [ "${size%x*}" -gt 320 ]; then s=2; start=--hires; else s=1; start=; fi
+    row() { echo $((s * (47 + 30 * $1))); }  # the value line of a dialog row
+    x=$((s * 60))
+
+    "$CTL" reset >/dev/null 2>&1 || true
+    "$CTL" start $start
+    install="$SALDOVIK_DEVICE/prefix/drive_c/Program Files/Zarnik/Saldovik"
+    mkdir -p "$install"
+    cp "$BUILD/todayitem/Saldovik.dll" "$ROOT/resources/icon.gif" "$ROOT/resources/money.wav" "$install/"
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ROOT/device/sample/config.reg"; } >"$WORK/config.reg"
+    "$CTL" regimport "$WORK/config.reg"
+    "$CTL" reload
+    for i in $(seq 1 60); do
+        "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -q '{' && break
+        sleep 0.5
+    done
+    "$CTL" sms 000100 'Баланс: 237.50 руб.'
+    for i in $(seq 1 40); do "$CTL" shown | grep -q '^237.50 руб.$' && break; sleep 0.25; done
+    "$CTL" screenshot "$SHOTS/item-$size-before.png"
+    [ "$(red_pixels "$SHOTS/item-$size-before.png" 0 20)" -lt 5 ] || fail "red text before any edit"
+
+    # «Свойства» on the balance: theme colour off, red from the sliders, the font dialog
+    # looked at, a new display string typed and the title-bar ok tapped at once.
+    "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
+    "$CTL" menu 3
+    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog"
+    "$CTL" screenshot "$SHOTS/dialog-$size.png"
+    "$CTL" tap $x "$(row 1)"
+    "$CTL" key up
+    "$CTL" tap $x "$(row 2)"
+    "$CTL" wait-front Цвет 10 || fail "no colour dialog"
+    for key in tab tab end tab home tab home; do "$CTL" key $key; done
+    "$CTL" screenshot "$SHOTS/colour-$size.png"
+    "$CTL" button OK
+    "$CTL" tap $x "$(row 3)"
+    "$CTL" wait-front Шрифт 10 || fail "no font dialog"
+    "$CTL" screenshot "$SHOTS/font-$size.png"
+    "$CTL" button Отмена
+    "$CTL" tap $x "$(row 0)"
+    "$CTL" type 'Остаток %b'
+    "$CTL" ok
+    "$CTL" wait-front Today 10 || fail "the dialog did not end on ok"
+    for i in $(seq 1 20); do "$CTL" shown | grep -q '^Остаток 237.50$' && break; sleep 0.25; done
+    [ "$("$CTL" shown | head -n 1)" = 'Остаток 237.50' ] || fail "the item shows «$("$CTL" shown | head -n 1)»"
+    [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "TI0 Capt is «$(recorded "$ITEMS\\TI0" Capt)»"
+    [ "$(recorded "$ITEMS\\TI0" Clr)" = 255 ] || fail "TI0 Clr is $(recorded "$ITEMS\\TI0" Clr), not red"
+    [ "$(recorded "$ITEMS\\TI0" ThClr)" = 0 ] || fail "TI0 still takes the theme's colour"
+    "$CTL" screenshot "$SHOTS/item-$size-edited.png"
+    [ "$(red_pixels "$SHOTS/item-$size-edited.png" 0 20)" -gt 20 ] || fail "the new text is not red"
+
+    # «Отмена» after edits in several rows, «Применить» before it: nothing changes.
+    "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
+    "$CTL" menu 3
+    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog the second time"
+    "$CTL" tap $x "$(row 0)"
+    "$CTL" type 'ничего'
+    "$CTL" tap $x "$(row 4)"
+    "$CTL" type '12'
+    "$CTL" tap $x "$(row 0)"
+    "$CTL" softkey left
+    sleep 0.5
+    [ "$("$CTL" front | tail -n 1)" = Свойства ] || fail "«Применить» closed the dialog"
+    "$CTL" softkey right
+    "$CTL" wait-front Today 10 || fail "the dialog did not end on «Отмена»"
+    [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "«Отмена» kept «$(recorded "$ITEMS\\TI0" Capt)»"
+    [ "$(recorded "$ITEMS\\TI0" CrV)" = 1112014848 ] || fail "«Отмена» changed the critical value"
+    [ "$("$CTL" shown | head -n 1)" = 'Остаток 237.50' ] || fail "after «Отмена» the item shows «$("$CTL" shown | head -n 1)»"
+
+    # «Новый» on empty space: a third item that shows.
+    "$CTL" hold 200 9
+    "$CTL" menu 1
+    "$CTL" wait-front Свойства 10 || fail "no dialog for «Новый»"
+    "$CTL" tap $x "$(row 0)"
+    "$CTL" type 'Новый: %b'
+    "$CTL" ok
+    "$CTL" wait-front Today 10 || fail "the new item's dialog did not end on ok"
+    for i in $(seq 1 20); do [ "$("$CTL" shown | wc -l)" -ge 3 ] && break; sleep 0.25; done
+    [ "$("$CTL" shown | sed -n 3p)" = 'Новый: 237.50' ] || fail "the new item shows «$("$CTL" shown | sed -n 3p)»"
+    [ "$(recorded "$ITEMS\\TI2" Capt)" = 'Новый: %b' ] || fail "no TI2 stored"
+    "$CTL" screenshot "$SHOTS/item-$size-new.png"
+
+    "$CTL" stop
+done
+
+e2e_end "display-item end-to-end"
