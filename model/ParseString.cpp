@@ -1,5 +1,9 @@
 #include "ParseString.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const size_t kMaxValue = PARSE_VALUE_CHARS - 1;
@@ -134,11 +138,40 @@ bool FindText(const Utf16* text, size_t length, size_t from, const Utf16* what, 
     }
     if (whatLength > length - from)
         return false;
-    for (size_t i = from; i + whatLength <= length; ++i) {
-        size_t k = 0;
-        while (k < whatLength && text[i + k] == what[k])
+    const size_t lastStart = length - whatLength;
+    const size_t last = whatLength - 1;
+    // Most searches are for a keyword the text lacks: test eight places at once for the
+    // first and the last character, and compare the rest only where both agree.
+    size_t i = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(what[0]));
+    const __m128i lastChar = _mm_set1_epi16(static_cast<short>(what[last]));
+    for (; i + 7 <= lastStart; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + last));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, lastChar))));
+        while (mask) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            const size_t start = i + bit / 2;
+            size_t k = 1;
+            while (k < last && text[start + k] == what[k])
+                ++k;
+            if (k >= last) {
+                at = start;
+                return true;
+            }
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i <= lastStart; ++i) {
+        if (text[i] != what[0] || text[i + last] != what[last])
+            continue;
+        size_t k = 1;
+        while (k < last && text[i + k] == what[k])
             ++k;
-        if (k == whatLength) {
+        if (k >= last) {
             at = i;
             return true;
         }

@@ -58,8 +58,7 @@ void RunTemplates(const Utf16* sms, size_t smsLength, const Utf16* zero, size_t 
         if (!applies)
             continue;
         host.Apply(t, reset);
-        const TemplateTexts texts = host.Template(t);
-        SplitParseString(texts.parse, texts.parseLength, fields);
+        SplitParseString(tpl.parse, tpl.parseLength, fields);
         outcome = MatchFields(fields, sms, smsLength, outcome, host, e);
     }
 }

@@ -27,7 +27,7 @@ struct TemplateTexts {
 class ITemplateRunHost : public IValueSink {
 public:
     virtual int TemplateCount() const = 0;
-    // The texts of template t, valid until the next call.
+    // The texts of template t, valid until the next call for another template.
     virtual TemplateTexts Template(int t) = 0;
     // Every template is announced before its keyword is looked for.
     virtual void Announce(int t) = 0;

@@ -378,6 +378,39 @@ TEST(ParseStringText, KeywordAndSearch)
     EXPECT_EQ(BoundedLength(L"ab\0cd", 6), 2u);
 }
 
+TEST(ParseStringText, SearchAgreesWithAPlainSearchAtEveryPlace)
+{
+    // Texts of every length around the eight characters tested at once, the keyword at
+    // every place, near misses (first and last character right, middle wrong) before it.
+    const std::wstring keywords[] = { L"Б", L"Ба", L"Бал", L"Баланс", L"abcdefghijklmnopq" };
+    int checked = 0;
+    for (const std::wstring& k : keywords) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t place = 0; place <= length; ++place) {
+                std::wstring text(length, L'x');
+                if (k.size() >= 3 && place + k.size() <= length) {
+                    std::wstring miss = k;
+                    miss[1] = L'?';
+                    text.replace(place, k.size(), miss);
+                }
+                if (place + k.size() + 3 <= length)
+                    text.replace(place + 3, k.size(), k);
+                for (size_t from = 0; from <= length; from += 3) {
+                    size_t at = 12345;
+                    const size_t want = text.find(k, from);
+                    const bool found = FindText(text.c_str(), text.size(), from, k.c_str(), k.size(), at);
+                    ASSERT_EQ(found, want != std::wstring::npos) << text << L" " << k << L" from " << from;
+                    if (found) {
+                        ASSERT_EQ(at, want) << text << L" " << k << L" from " << from;
+                    }
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
 TEST(ParseStringVariables, FieldsOfLettersOnly)
 {
     const std::wstring parse = L"%rm руб %1m %a1 %бж %%ab %c";
