@@ -36,8 +36,10 @@ const wchar_t kUsage[] =
     L"  --position N                      the SMS's place in the history, 0 = newest (%S)\n"
     L"  --sms TEXT                        the SMS text\n"
     L"  --sms-file PATH                   the SMS text from a UTF-8 file\n"
-    L"Prints for each template whether its keyword occurs, its fields, then the\n"
-    L"variables, Tmpl, and each display string's text and value.\n";
+    L"Prints for each template whether its keyword occurs (or occurs in other letter\n"
+    L"case), its fields and what matching made of each (where the literal was, what was\n"
+    L"read, or where and why it stopped), then the variables, Tmpl, and each display\n"
+    L"string's text and value. %X<RUB|RUR> takes the amount right before one of the texts.\n";
 
 // Where the engine may write: the variables live in the registry, so the run works on a
 // private copy of HKEY_CURRENT_USER and leaves the user's key alone.
