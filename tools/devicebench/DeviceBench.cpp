@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include "Image.h"
+#include "RegKey.h"
 #include "ScopedHandles.h"
+#include "Settings.h"
 #include "SmsSpool.h"
 
 #include <algorithm>
@@ -31,11 +33,30 @@ double Now()
     return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+// The balance SMS number n of a run, and the value the sample profile reads from it.
 std::wstring BalanceSms(int n)
 {
     wchar_t text[64];
     swprintf(text, 64, L"Баланс: %d.%02d руб.", 100 + n, n % 100);
     return text;
+}
+
+std::wstring BalanceValue(int n)
+{
+    wchar_t text[32];
+    swprintf(text, 32, L"%d.%02d", 100 + n, n % 100);
+    return text;
+}
+
+// The balance variable of the sample profile as the Today item last saved it, which it
+// does right before it paints.
+std::wstring SavedBalance()
+{
+    CRegKey key;
+    WCHAR value[48] = {};
+    if (key.Open(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY L"\\SMS0\\Var0") == ERROR_SUCCESS)
+        key.ReadText(L"WV", value, _countof(value));
+    return value;
 }
 
 // The whole screen, read into a 32-bit bitmap; a hash of its pixels.
@@ -99,6 +120,7 @@ int Latency(int count, const std::wstring& sender)
         return 1;
     }
     std::vector<double> ms;
+    int saved = 0;  // changes of the screen seen when the new value was already saved
     srand(GetTickCount());
     for (int i = 0; i < count; ++i) {
         // The item's previous paint is done; and a pause of any length, so that SMS do
@@ -120,11 +142,13 @@ int Latency(int count, const std::wstring& sender)
             return 1;
         }
         ms.push_back(Now() - start);
+        saved += SavedBalance() == BalanceValue(1000 + i);
     }
     std::sort(ms.begin(), ms.end());
     const size_t p95 = (ms.size() * 95 + 99) / 100 - 1;
-    printf("SMS to screen: %d SMS, median %.0f ms, 95th percentile %.0f ms, fastest %.0f ms, slowest %.0f ms\n", count,
-           ms[ms.size() / 2], ms[p95], ms.front(), ms.back());
+    printf("SMS to screen: %d SMS, median %.0f ms, 95th percentile %.0f ms, fastest %.0f ms, slowest %.0f ms "
+           "(the new value saved at the change: %d of %d)\n",
+           count, ms[ms.size() / 2], ms[p95], ms.front(), ms.back(), saved, count);
     return 0;
 }
 
