@@ -14,6 +14,14 @@ bool CharIsAlpha(Utf16 c)
     return iswctype(c, _ALPHA) != 0;
 }
 
+Utf16 CharToLower(Utf16 c)
+{
+    WCHAR lower = c;
+    if (LCMapStringW(LOCALE_INVARIANT, LCMAP_LOWERCASE, &c, 1, &lower, 1) != 1)
+        return c;
+    return lower;
+}
+
 bool ToLocalCalendar(unsigned long long fileTimeUtc, LocalCalendar& out)
 {
     FILETIME ft;

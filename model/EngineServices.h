@@ -14,6 +14,8 @@ typedef char16_t Utf16;
 // (Cyrillic letters included).
 bool CharIsDigit(Utf16 c);
 bool CharIsAlpha(Utf16 c);
+// The lower-case form of a letter (Cyrillic included); other characters as they are.
+Utf16 CharToLower(Utf16 c);
 
 // Day, month, hour and minute of a UTC FILETIME (100 ns since 1601) in local time.
 struct LocalCalendar {

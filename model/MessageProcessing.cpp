@@ -3,73 +3,69 @@
 #include "LogWriter.h"
 #include "ParseString.h"
 #include "Settings.h"
+#include "TemplateRun.h"
 
 #include <cwchar>
 
 namespace {
 
-// Stores a scanned value into the first variable of the same letter and type; a value
-// without such a variable is dropped.
-class VariableSink : public IValueSink {
+// The profile as a run of templates sees it: its templates, its variables (a value goes
+// to the first variable of the same letter and type, or is dropped), the debug lines.
+class ProfileRun : public ITemplateRunHost {
 public:
-    explicit VariableSink(CRecordArray<CVariable>& vars) : m_vars(vars) {}
-    void Store(Utf16 letter, Utf16 type, const Utf16* value) override
+    explicit ProfileRun(CProfile& p) : m_p(p) {}
+    int TemplateCount() const override { return m_p.Templates.GetCount(); }
+    TemplateTexts Template(int t) override
     {
-        for (int i = 0; i < m_vars.GetCount(); ++i) {
-            CVariable& v = m_vars[i];
+        // A copy whose texts are surely terminated; the record stays as loaded.
+        m_tpl = m_p.Templates[t];
+        m_tpl.Text[_countof(m_tpl.Text) - 1] = 0;
+        return { m_tpl.Numb, BoundedLength(m_tpl.Numb, _countof(m_tpl.Numb)), m_tpl.Text,
+                 BoundedLength(m_tpl.Text, _countof(m_tpl.Text)) };
+    }
+    void Announce(int t) override
+    {
+        Template(t);
+        DebugLine(m_tpl.Text);
+    }
+    void Apply(int t, const ResetSet& reset) override
+    {
+        Template(t);
+        CopyBounded(m_p.Tmpl, m_tpl.Capt, BoundedLength(m_tpl.Capt, _countof(m_tpl.Capt)));
+        // Each applied template starts again from the values last saved.
+        m_p.LoadVariables();
+        DebugLine(m_tpl.Text);
+        for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
+            CVariable& v = m_p.Variables[i];
+            if (reset.Contains(v.Ch[0]))
+                wcscpy(v.WV, reset.value);
+        }
+    }
+    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
+    {
+        for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
+            CVariable& v = m_p.Variables[i];
             if (v.Ch[0] == letter && v.Ch[1] == type) {
                 wcsncpy(v.WV, value, _countof(v.WV) - 1);
                 v.WV[_countof(v.WV) - 1] = 0;
-                return;
+                return true;
             }
         }
+        return false;
     }
 
 private:
-    CRecordArray<CVariable>& m_vars;
+    CProfile& m_p;
+    CParseTemplate m_tpl = {};
 };
 
 }  // namespace
 
-void CProfile::ParseMessage()
+void CProfile::ParseMessage(TemplateExplanation* explain, int capacity)
 {
-    const size_t smsLength = BoundedLength(SMS, _countof(SMS));
-    if (smsLength == 0 || Templates.GetCount() == 0)
-        return;
-
-    // The reset set: letters, then optionally a value between double quotes.
-    const size_t zeroLength = BoundedLength(Zero, _countof(Zero));
-    const WCHAR* quote = wmemchr(Zero, L'"', zeroLength);
-    WCHAR resetValue[_countof(CVariable::WV)] = {};
-    if (quote) {
-        const WCHAR* start = quote + 1;
-        const size_t rest = zeroLength - static_cast<size_t>(start - Zero);
-        const WCHAR* end = wmemchr(start, L'"', rest);
-        CopyBounded(resetValue, start, end ? static_cast<size_t>(end - start) : rest);
-    }
-
-    int outcome = 0;
-    ParseFieldList fields;
-    for (int t = 0; t < Templates.GetCount(); ++t) {
-        // A copy whose texts are surely terminated; the record stays as loaded.
-        CParseTemplate tpl = Templates[t];
-        tpl.Text[_countof(tpl.Text) - 1] = 0;
-        DebugLine(tpl.Text);
-        if (!ContainsKeyword(SMS, smsLength, tpl.Numb, BoundedLength(tpl.Numb, _countof(tpl.Numb))))
-            continue;
-        CopyBounded(Tmpl, tpl.Capt, BoundedLength(tpl.Capt, _countof(tpl.Capt)));
-        // Each applied template starts again from the values last saved.
-        LoadVariables();
-        DebugLine(tpl.Text);
-        SplitParseString(tpl.Text, BoundedLength(tpl.Text, _countof(tpl.Text)), fields);
-        for (int i = 0; i < Variables.GetCount(); ++i) {
-            CVariable& v = Variables[i];
-            if (v.Ch[0] && wmemchr(Zero, v.Ch[0], zeroLength))
-                wcscpy(v.WV, resetValue);
-        }
-        VariableSink sink(Variables);
-        outcome = MatchFields(fields, SMS, smsLength, outcome, sink);
-    }
+    ProfileRun run(*this);
+    RunTemplates(SMS, BoundedLength(SMS, _countof(SMS)), Zero, BoundedLength(Zero, _countof(Zero)), run, explain,
+                 explain ? capacity : 0);
 }
 
 void CProfile::RebuildVariables()

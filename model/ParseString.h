@@ -12,12 +12,21 @@
 // A parse string of 259 characters holds at most 86 fields of three characters.
 #define PARSE_MAX_FIELDS 86
 
+// The texts an amount-before field takes the number in front of: up to 31 characters,
+// alternatives separated by |.
+#define PARSE_FOLLOW_CHARS 32
+
+// The type of an amount found by the text after it: %b<RUB|RUR|р.> (see SplitParseString).
+// Its value goes to the letter's money variable.
+#define FIELD_AMOUNT_BEFORE '<'
+
 // One field of a parse string: % with its letter and type, and the literal before it.
 struct ParseField {
     Utf16 letter;
     Utf16 type;
     Utf16 value[PARSE_VALUE_CHARS];
     Utf16 literal[PARSE_LITERAL_CHARS];
+    Utf16 follow[PARSE_FOLLOW_CHARS];  // type <: the texts after the amount
 };
 
 // The fields of one parse string; fields beyond the capacity (only a parse string
@@ -28,17 +37,20 @@ struct ParseFieldList {
 };
 
 // A position in an SMS text, advanced by the scanners. pos never passes length.
+// tooLong: set by a numeric scanner whose number has more characters than a value holds
+// (it then stores nothing rather than a cut number of another magnitude).
 struct TextCursor {
     const Utf16* text;
     size_t length;
     size_t pos;
+    bool tooLong;
 };
 
 // Where scanned values go: the profile stores one into the variable of the same letter
-// and type, if it has one.
+// and type, if it has one (then true; false: the value is dropped).
 class IValueSink {
 public:
-    virtual void Store(Utf16 letter, Utf16 type, const Utf16* value) = 0;
+    virtual bool Store(Utf16 letter, Utf16 type, const Utf16* value) = 0;
 
 protected:
     ~IValueSink() = default;
@@ -66,17 +78,76 @@ bool FindText(const Utf16* text, size_t length, size_t from, const Utf16* what, 
 // Whether text contains a template's keyword; an empty keyword is contained in every text.
 bool ContainsKeyword(const Utf16* text, size_t length, const Utf16* keyword, size_t keywordLength);
 
+// Whether text contains keyword in other letter case; at: where. Only for explaining a
+// keyword that was not found.
+bool FindOtherCase(const Utf16* text, size_t length, const Utf16* keyword, size_t keywordLength, size_t& at);
+
+// Splits a parse string into fields. %X< with a letter X is an amount found by what
+// follows it: the texts up to > (or to the next % or the end), alternatives separated by
+// |, e.g. "%b<RUB|RUR|р.>"; literal text goes on after the >.
 void SplitParseString(const Utf16* parse, size_t length, ParseFieldList& out);
+
+// What matching made of one field, for explaining a template to its author. Positions
+// are indexes into the SMS text; -1 where there is none.
+enum FieldVerdict {
+    FIELD_NOT_REACHED = 0,     // matching stopped at an earlier field
+    FIELD_STORED,              // scanned; the value went to its variable
+    FIELD_DROPPED,             // scanned; no variable of this letter and type takes it
+    FIELD_LITERAL_MISSING,     // its literal does not occur from searchFrom on: stop
+    FIELD_NOTHING_SCANNED,     // no value from scanFrom on: stop
+    FIELD_TOO_LONG,            // the number has more characters than a value holds: stop
+    FIELD_NO_AMOUNT_BEFORE,    // type <: no number stands right before its texts: stop
+    FIELD_NO_SCANNER,          // a type without scanner: empty value, the earlier outcome
+    FIELD_NO_SCANNER_FIRST,    // the same with no field scanned before in the run: stop
+};
+
+struct FieldExplanation {
+    Utf16 letter;
+    Utf16 type;
+    int verdict;      // FieldVerdict
+    int searchFrom;   // the cursor when the field began
+    int literalAt;    // where its literal was found
+    int scanFrom;     // the first character the scanner read
+    int scanEnd;      // where the scan ended (the cursor after it)
+    int followAt;     // type <: where the text after the amount begins
+    int outcome;
+    Utf16 literal[PARSE_LITERAL_CHARS];
+    Utf16 follow[PARSE_FOLLOW_CHARS];
+    Utf16 value[PARSE_VALUE_CHARS];
+};
+
+enum KeywordVerdict {
+    KEYWORD_NOT_TESTED = 0,  // no SMS text, or no templates: nothing was tried
+    KEYWORD_FOUND,           // at keywordAt (an empty keyword: at 0)
+    KEYWORD_OTHER_CASE,      // absent, but occurs with other letter case at keywordAt
+    KEYWORD_ABSENT,
+};
+
+// One template of a run, filled by the matching itself; a fixed-size record that a
+// dialog can keep one of per template row.
+struct TemplateExplanation {
+    int keyword;    // KeywordVerdict
+    int keywordAt;
+    int fieldCount;
+    int stoppedAt;  // the field at which matching stopped; -1: it went through
+    FieldExplanation fields[PARSE_MAX_FIELDS];
+};
 
 // Matches the fields in order from the start of the text and hands each value to sink;
 // stops at a literal that is not found or a scan that finds nothing. `outcome` is the
 // result of the most recently scanned field, carried through one run of templates;
-// returns its new value.
-int MatchFields(ParseFieldList& fields, const Utf16* text, size_t length, int outcome, IValueSink& sink);
+// returns its new value. explain, when given, records what happened to each field.
+int MatchFields(ParseFieldList& fields, const Utf16* text, size_t length, int outcome, IValueSink& sink,
+                TemplateExplanation* explain = nullptr);
 
 // The scanners. Each reads from the cursor, stores at most 47 characters and a
 // terminator, and leaves the cursor where its scan ended. The first four return the
 // value's length (0: nothing found); ScanString and ScanChar always return 1.
+// ScanFloat and ScanMoney store nothing and return 0 for a number that does not fit
+// (cur.tooLong tells); ScanDateTime and ScanWord end their value at 47 characters.
+// ScanMoney reads the groupings banks write: 1,234,567.89, 1,50,000.00, 1.234.567,
+// 1.892,00, 1 234,56 (also with a no-break space), 12'500; a minus or U+2212 right
+// before the digits is the sign.
 int ScanDateTime(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], Utf16 separator);
 int ScanFloat(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS]);
 int ScanMoney(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS]);
@@ -85,6 +156,13 @@ int ScanWord(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS]);
 int ScanString(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], const Utf16* terminator,
                size_t terminatorLength);
 int ScanChar(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS]);
+// The amount that stands right before the first occurrence (from the cursor) of one of
+// the texts in follow ("RUB|RUR|р."), blanks between allowed, read as ScanMoney reads
+// it; occurrences without a number before them are passed over. The cursor moves past
+// the text; followAt tells where that began, amountAt where the amount began. 0: none
+// found (the cursor stays).
+int ScanAmountBefore(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], const Utf16* follow, size_t followLength,
+                     size_t& followAt, size_t& amountAt);
 
 // Calls found(letter, type) for every field of a parse string whose letter and type are
 // both letters, left to right; the variables of a profile are made from these.
@@ -97,6 +175,9 @@ void ForEachVariableField(const Utf16* parse, size_t length, Fn found)
         if (i + 2 < length && CharIsAlpha(parse[i + 1]) && CharIsAlpha(parse[i + 2])) {
             found(parse[i + 1], parse[i + 2]);
             i += 2;  // continue after the type character
+        } else if (i + 2 < length && CharIsAlpha(parse[i + 1]) && parse[i + 2] == FIELD_AMOUNT_BEFORE) {
+            found(parse[i + 1], Utf16('m'));  // an amount: a money variable
+            i += 2;
         }
     }
 }

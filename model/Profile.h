@@ -10,6 +10,8 @@
 
 #define NO_DATA_TEXT L"Нет данных"
 
+struct TemplateExplanation;
+
 // A display item's font: stored as one REG_DWORD whose lowest byte is the size.
 struct FontStyle {
     BYTE bSize;
@@ -64,8 +66,9 @@ public:
     void SaveVariables();
 
     // The parse engine on this profile (MessageProcessing.cpp).
-    // Applies every parse template whose keyword occurs in SMS to the variables.
-    void ParseMessage();
+    // Applies every parse template whose keyword occurs in SMS to the variables. With
+    // explain, explain[t] (t < capacity) tells what template t made of the SMS.
+    void ParseMessage(TemplateExplanation* explain = nullptr, int capacity = 0);
     // Derives the variables from the parse strings and saves them.
     void RebuildVariables();
     // Display strings and the profile's log line (ProfileDisplay.cpp).

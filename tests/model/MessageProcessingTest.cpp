@@ -3,6 +3,7 @@
 #include "LogWriter.h"
 #include "Profile.h"
 #include "Settings.h"
+#include "TemplateRun.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -286,6 +287,59 @@ TEST_F(MessageProcessing, TheMessageLogGetsTheExpandedLineWithoutStamp)
 
     p.Log[0] = 0;
     EXPECT_FALSE(p.WriteMessageLog()) << "no Log";
+}
+
+TEST_F(MessageProcessing, TheRunExplainsEachTemplateAsItMatchedIt)
+{
+    p.Templates.Append(Template(L"Op", L"Баланс", L"Баланс: %bm р."));
+    p.Templates.Append(Template(L"Долг", L"Долг", L"%bm"));
+    p.Templates.Append(Template(L"Без слова", L"", L"Баланс: %bm"));
+    p.Templates.Append(Template(L"Рубли", L"р.", L"%bm"));
+    Stored({ Var('b', 'm', L"") });
+    Sms(L"Ваш баланс 12,50 р.");
+    std::vector<TemplateExplanation> e(4);
+    p.ParseMessage(e.data(), 4);
+    EXPECT_EQ(Vars(p), L"bm=12.50;");
+
+    EXPECT_EQ(e[0].keyword, KEYWORD_OTHER_CASE);
+    EXPECT_EQ(e[0].keywordAt, 4);
+    EXPECT_EQ(e[1].keyword, KEYWORD_ABSENT);
+    EXPECT_EQ(e[1].keywordAt, -1);
+    EXPECT_EQ(e[2].keyword, KEYWORD_FOUND);
+    EXPECT_EQ(e[2].stoppedAt, 0);
+    EXPECT_EQ(e[2].fields[0].verdict, FIELD_LITERAL_MISSING);
+    EXPECT_EQ(e[3].keyword, KEYWORD_FOUND);
+    EXPECT_EQ(e[3].keywordAt, 17);
+    EXPECT_EQ(e[3].stoppedAt, -1);
+    EXPECT_EQ(e[3].fields[0].verdict, FIELD_STORED);
+    EXPECT_EQ(e[3].fields[0].scanFrom, 0);
+    EXPECT_STREQ(e[3].fields[0].value, L"12.50");
+
+    // Fewer records than templates: the rest is simply not explained.
+    TemplateExplanation one;
+    p.ParseMessage(&one, 1);
+    EXPECT_EQ(one.keyword, KEYWORD_OTHER_CASE);
+
+    Sms(L"");
+    p.ParseMessage(e.data(), 4);
+    EXPECT_EQ(e[3].keyword, KEYWORD_NOT_TESTED) << "an empty SMS is not tried";
+}
+
+TEST_F(MessageProcessing, AnAmountFoundByTheTextAfterItIsAnOrdinaryMoneyVariable)
+{
+    p.Templates.Append(Template(L"Карта", L"karta", L"%s<RUB|RUR|р.> karta *%kw"));
+    p.RebuildVariables();
+    EXPECT_EQ(Vars(p), L"sm=;kw=;");
+    const wchar_t* messages[] = { L"Pokupka 150.00 RUB karta *1234", L"Spisanie: 150.00 RUR karta *1234",
+                                  L"150,00 р. karta *1234" };
+    for (const wchar_t* sms : messages) {
+        Sms(sms);
+        p.ParseMessage();
+        EXPECT_EQ(Vars(p), L"sm=150.00;kw=1234;") << sms;
+        WCHAR out[260];
+        EXPECT_FLOAT_EQ(p.FormatDisplayString(L"%s р.", out), 150.0f);
+        EXPECT_STREQ(out, L"150.00 р.");
+    }
 }
 
 }  // namespace

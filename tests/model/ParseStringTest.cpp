@@ -2,6 +2,7 @@
 
 #include "ParseString.h"
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,14 @@ namespace {
 // Records every value handed to the profile, as "letter type=value;" entries.
 class RecordingSink : public IValueSink {
 public:
-    void Store(Utf16 letter, Utf16 type, const Utf16* value) override
+    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
     {
         stored += letter;
         stored += type;
         stored += L'=';
         stored += value;
         stored += L';';
+        return true;
     }
     std::wstring stored;
 };
@@ -150,11 +152,99 @@ TEST(ParseStringScanners, ReadTheirValuesAndStopWhereTheTablesSay)
     }
 }
 
+TEST(ParseStringScanners, MoneyReadsGroupsOfDigitsAsBanksWriteThem)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* value;
+        size_t cursorAfter;
+    } cases[] = {
+        // Groups of thousands with commas, a decimal point after them.
+        { L"Spisano 1,892.00 RUB", L"1892.00", 16 },
+        { L"45,250.50", L"45250.50", 9 },
+        { L"-1,234,567.89 ", L"-1234567.89", 13 },
+        { L"Rs.5,000 debited", L"5000", 8 },
+        { L"1,234,567", L"1234567", 9 },
+        { L"5,000, karta", L"5000", 5 },
+        { L"5,000.", L"5000.", 6 },           // a point ending the amount, as «7,» does
+        { L"1,234,567,89", L"1.234", 5 },     // groups of two after three: no grouping
+        // Indian grouping: two-digit groups before the last three.
+        { L"INR 1,50,000.00", L"150000.00", 15 },
+        { L"12,34,567", L"1234567", 9 },
+        { L"123,45,678", L"123.45", 6 },      // not a grouping: three digits before two
+        // Groups with points, a decimal comma after them.
+        { L"1.892,00", L"1892.00", 8 },
+        { L"1.000.000 руб", L"1000000", 9 },
+        { L"1.234.567,5", L"1234567.5", 11 },
+        // Spaces of every kind between groups.
+        { L"1\x00A0" L"234,56", L"1234.56", 8 },
+        { L"12\x202F" L"500", L"12500", 6 },
+        { L"1 234,56 р.", L"1234.56", 8 },
+        // A minus sign right before the digits.
+        { L"\x2212" L"150,00", L"-150.00", 7 },
+        { L"\x2212 150", L"150", 5 },
+        { L"Покупка - 500", L"500", 13 },     // a detached minus is not a sign
+        // What is a decimal stays one.
+        { L"-12'500.5", L"-12500.5", 9 },
+        { L"7,", L"7.", 2 },
+        { L"12.50", L"12.50", 5 },
+        { L"1,5", L"1.5", 3 },
+        { L"12,50 р", L"12.50", 5 },
+        { L"BHD 12.500", L"12.500", 10 },     // a single point with three digits
+        { L"0,500", L"0.500", 5 },            // a lone 0 before the comma
+        { L"-0,500", L"-0.500", 6 },
+        { L"1234,567", L"1234.567", 8 },      // four digits before: no grouping
+        { L"1 234,567", L"1234.567", 9 },
+        { L"1,2,3", L"1.2", 3 },
+    };
+    for (const Case& c : cases) {
+        const std::wstring text = c.text;
+        TextCursor cur = { text.c_str(), text.size(), 0 };
+        Utf16 value[PARSE_VALUE_CHARS];
+        const int result = ScanMoney(cur, value);
+        EXPECT_STREQ(value, c.value) << text;
+        EXPECT_EQ(result, static_cast<int>(std::wcslen(c.value))) << text;
+        EXPECT_EQ(cur.pos, c.cursorAfter) << text;
+        EXPECT_FALSE(cur.tooLong) << text;
+    }
+}
+
+TEST(ParseStringScanners, ANumberThatDoesNotFitStoresNothing)
+{
+    const std::wstring fits(47, L'9');
+    struct Case {
+        wchar_t type;
+        std::wstring text;
+        const wchar_t* value;
+        bool tooLong;
+    } cases[] = {
+        { 'f', L"x " + fits + L" y", fits.c_str(), false },
+        { 'm', L"x " + fits + L" y", fits.c_str(), false },
+        { 'f', L"x " + fits + L"9", L"", true },
+        { 'm', L"x " + fits + L"9", L"", true },
+        { 'f', std::wstring(60, L'9'), L"", true },
+        { 'm', std::wstring(60, L'9'), L"", true },
+        { 'm', std::wstring(46, L'1') + L",5", L"", true },             // the fraction too
+        { 'f', std::wstring(47, L'1') + L".", L"", true },
+        { 'm', L"1,234" + std::wstring(44, L'0'), L"", true },
+        { 'm', L"1 " + std::wstring(47, L'2'), L"", true },             // across a group space
+    };
+    for (const Case& c : cases) {
+        TextCursor cur = { c.text.c_str(), c.text.size(), 0 };
+        Utf16 value[PARSE_VALUE_CHARS];
+        const int result = Scan(c.type, cur, value);
+        EXPECT_STREQ(value, c.value) << c.type << L" on " << c.text;
+        EXPECT_EQ(result, static_cast<int>(std::wcslen(c.value))) << c.type << L" on " << c.text;
+        EXPECT_EQ(cur.tooLong, c.tooLong) << c.type << L" on " << c.text;
+    }
+}
+
 TEST(ParseStringScanners, StopAtFortySevenCharacters)
 {
     const std::wstring digits(60, L'7');
     const std::wstring letters(60, L'ж');
-    for (wchar_t type : { L'd', L't', L'f', L'm', L'w' }) {
+    // Numbers that do not fit store nothing (above); dates, times and words are cut.
+    for (wchar_t type : { L'd', L't', L'w' }) {
         const std::wstring text = L", " + (type == L'w' ? letters : digits) + L" y";
         TextCursor cur = { text.c_str(), text.size(), 0 };
         Utf16 value[PARSE_VALUE_CHARS];
@@ -208,7 +298,9 @@ TEST(ParseStringMatch, ExamplesAndEdgeCases)
         { L"от %ns, сумма %sm", L"от Иванов, сумма 100", L"ns=Иванов;sm=100;", 3 },
         { L"Текст: %ts", L"Текст: " + rest, L"ts=" + rest.substr(0, 47) + L";", 1 },
         { L"Баланс %b", L"Баланс 5", L"", 0 },
-        { L"%nf", sixty, L"nf=" + sixty.substr(0, 47) + L";", 47 },
+        { L"%nf", sixty, L"", 0 },                                      // too long: nothing
+        { L"%nw", sixty, L"nw=" + sixty.substr(0, 47) + L";", 47 },      // a word is cut
+        { L"%nm x%bf", sixty.substr(0, 47) + L" x5", L"nm=" + sixty.substr(0, 47) + L";bf=5;", 1 },
         { L"%as, %bm", L"без запятой 5", L"as=без запятой 5;", 1 },  // b finds no ", "
         { L"%as%bf", L"x5", L"as=;bf=5;", 1 },                       // empty terminator
         { L"%bf %cf", L"1 x", L"bf=1;", 0 },                           // c finds nothing
@@ -286,6 +378,39 @@ TEST(ParseStringText, KeywordAndSearch)
     EXPECT_EQ(BoundedLength(L"ab\0cd", 6), 2u);
 }
 
+TEST(ParseStringText, SearchAgreesWithAPlainSearchAtEveryPlace)
+{
+    // Texts of every length around the eight characters tested at once, the keyword at
+    // every place, near misses (first and last character right, middle wrong) before it.
+    const std::wstring keywords[] = { L"Б", L"Ба", L"Бал", L"Баланс", L"abcdefghijklmnopq" };
+    int checked = 0;
+    for (const std::wstring& k : keywords) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t place = 0; place <= length; ++place) {
+                std::wstring text(length, L'x');
+                if (k.size() >= 3 && place + k.size() <= length) {
+                    std::wstring miss = k;
+                    miss[1] = L'?';
+                    text.replace(place, k.size(), miss);
+                }
+                if (place + k.size() + 3 <= length)
+                    text.replace(place + 3, k.size(), k);
+                for (size_t from = 0; from <= length; from += 3) {
+                    size_t at = 12345;
+                    const size_t want = text.find(k, from);
+                    const bool found = FindText(text.c_str(), text.size(), from, k.c_str(), k.size(), at);
+                    ASSERT_EQ(found, want != std::wstring::npos) << text << L" " << k << L" from " << from;
+                    if (found) {
+                        ASSERT_EQ(at, want) << text << L" " << k << L" from " << from;
+                    }
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
 TEST(ParseStringVariables, FieldsOfLettersOnly)
 {
     const std::wstring parse = L"%rm руб %1m %a1 %бж %%ab %c";
@@ -321,11 +446,12 @@ std::wstring RandomText(unsigned& seed, size_t maxLength)
 
 class CheckingSink : public IValueSink {
 public:
-    void Store(Utf16, Utf16, const Utf16* value) override
+    bool Store(Utf16, Utf16, const Utf16* value) override
     {
         ++stores;
         if (BoundedLength(value, PARSE_VALUE_CHARS) >= PARSE_VALUE_CHARS)
             ++overlong;
+        return true;
     }
     int stores = 0;
     int overlong = 0;
@@ -357,6 +483,127 @@ TEST(ParseStringRobustness, RandomParseStringsAndTextsStayWithinTheirBuffers)
         stores += sink.stores;
     }
     EXPECT_GT(stores, 1000) << "the random inputs reach the scanners";
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the amount found by the text after it ----
+
+TEST(ParseStringAmountBefore, SplitsItsTextsAndMakesAMoneyVariable)
+{
+    const std::wstring parse = L"%b<RUB|RUR|р.> остаток %cm %d<EUR %e<USD%fm";
+    ParseFieldList f;
+    SplitParseString(parse.c_str(), parse.size(), f);
+    ASSERT_EQ(f.count, 5);
+    EXPECT_EQ(f.fields[0].type, FIELD_AMOUNT_BEFORE);
+    EXPECT_STREQ(f.fields[0].follow, L"RUB|RUR|р.");
+    EXPECT_STREQ(f.fields[1].literal, L" остаток ");
+    EXPECT_STREQ(f.fields[2].follow, L"EUR ") << "without >: up to the next field";
+    EXPECT_STREQ(f.fields[3].follow, L"USD");
+    EXPECT_STREQ(f.fields[4].literal, L"");
+
+    std::wstring found;
+    ForEachVariableField(parse.c_str(), parse.size(), [&](Utf16 letter, Utf16 type) {
+        found += letter;
+        found += type;
+        found += L' ';
+    });
+    EXPECT_EQ(found, L"bm cm dm em fm ");
+}
+
+TEST(ParseStringAmountBefore, TakesTheNumberRightBeforeOneOfItsTexts)
+{
+    const std::wstring digits48(48, L'9');
+    struct Case {
+        std::wstring parse, sms, stored;
+        int outcome;
+    } cases[] = {
+        { L"%b<RUB|RUR|р.>", L"Pokupka 150.00 RUB", L"bm=150.00;", 6 },
+        { L"%b<RUB|RUR|р.>", L"Spisanie: 150.00 RUB", L"bm=150.00;", 6 },
+        { L"%b<RUB|RUR|р.>", L"150.00 RUB, karta *1234", L"bm=150.00;", 6 },
+        { L"%b<RUB|RUR|р.>", L"Karta *1234: 1,892.00RUR", L"bm=1892.00;", 7 },
+        { L"%b<RUB|RUR|р.>", L"Остаток 1 234,56 р.", L"bm=1234.56;", 7 },
+        { L"%b<RUB|RUR|р.>", L"Остаток 1\x00A0" L"234,56\x00A0р.", L"bm=1234.56;", 7 },
+        { L"%b<RUB>", L"RUB: pokupka 99,90RUB", L"bm=99.90;", 5 },          // the first RUB has no number
+        { L"%b<RUB>", L"15.03 150.00 RUB", L"bm=150.00;", 6 },              // not the date before it
+        { L"%b<RUB>", L"\x2212" L"500 RUB", L"bm=-500;", 4 },
+        { L"%b<RUB>", L"150.00 EUR = 13 000 RUB", L"bm=13000;", 5 },
+        { L"%b<EUR|RUB>", L"150.00 EUR = 13 000 RUB", L"bm=150.00;", 6 },   // the earliest text
+        { L"Ostatok: %b<RUB>", L"Pokupka 150.00 RUB. Ostatok: 2 000,50 RUB", L"bm=2000.50;", 7 },
+        { L"%a<RUB> karta *%cw", L"150.00 RUB karta *1234", L"am=150.00;cw=1234;", 4 },
+        { L"%a<RUB>%b<RUB>", L"1 RUB 2 RUB", L"am=1;bm=2;", 1 },            // the cursor moves past it
+        { L"%b<RUB>", L"Limit RUB", L"", 0 },
+        { L"%b<RUB>", L"150.00", L"", 0 },
+        { L"%b<>", L"150.00", L"", 0 },                                     // no text: nothing
+        { L"%b<RUB>", digits48 + L" RUB", L"", 0 },                         // too long
+        { L"Ostatok %b<RUB>", L"5 RUB Ostatok RUB", L"", 0 },               // not before the literal's end
+        // Not a letter before <: no scanner, as before.
+        { L"%bm %1<RUB>", L"5 RUB", L"bm=5;1<=;", 1 },
+    };
+    for (const Case& c : cases) {
+        std::wstring stored;
+        EXPECT_EQ(Match(c.parse, c.sms, stored), c.outcome) << c.parse << L" on " << c.sms;
+        EXPECT_EQ(stored, c.stored) << c.parse << L" on " << c.sms;
+    }
+}
+
+// ---- explanations ----
+
+// Stores only letters a to m, like a profile without variables for the rest.
+class PickySink : public IValueSink {
+public:
+    bool Store(Utf16 letter, Utf16, const Utf16*) override { return letter >= 'a' && letter <= 'm'; }
+};
+
+TEST(ParseStringExplain, EachFieldSaysWhatItReadOrWhyMatchingStopped)
+{
+    const std::wstring fits(47, L'9');
+    struct Case {
+        std::wstring parse, sms;
+        int stoppedAt;
+        // per field: verdict, literalAt, scanFrom, scanEnd, value
+        struct Field {
+            int verdict, literalAt, scanFrom, scanEnd;
+            const wchar_t* value;
+        } fields[3];
+    } cases[] = {
+        { L"Баланс: %bm р.", L"Баланс: 12,50 р.", -1,
+          { { FIELD_STORED, 0, 8, 13, L"12.50" } } },
+        { L"Баланс:%bm Кредит:%cm", L"Баланс:10 Долг:5", 1,
+          { { FIELD_STORED, 0, 7, 9, L"10" }, { FIELD_LITERAL_MISSING, -1, -1, -1, L"" } } },
+        { L"Баланс %bm", L"Баланс нет", 0,
+          { { FIELD_NOTHING_SCANNED, 0, 7, 10, L"" } } },
+        { L"%nm", fits + L"9", 0,
+          { { FIELD_TOO_LONG, -1, 0, 47, L"" } } },
+        { L"%b<RUB> %cm", L"x 5 RUB 7", -1,
+          { { FIELD_STORED, -1, 2, 7, L"5" }, { FIELD_STORED, 7, 8, 9, L"7" } } },
+        { L"%b<RUB>", L"RUB", 0,
+          { { FIELD_NO_AMOUNT_BEFORE, -1, 0, 0, L"" } } },
+        { L"%zm %ax %bm", L"1 x 2", -1,
+          { { FIELD_DROPPED, -1, 0, 1, L"1" }, { FIELD_NO_SCANNER, 1, 2, 2, L"" }, { FIELD_STORED, 3, 4, 5, L"2" } } },
+        { L"%ax %bm %cm", L"1 2", 0,
+          { { FIELD_NO_SCANNER_FIRST, -1, 0, 0, L"" }, { FIELD_NOT_REACHED, -1, -1, -1, L"" } } },
+    };
+    for (const Case& c : cases) {
+        ParseFieldList fields;
+        SplitParseString(c.parse.c_str(), c.parse.size(), fields);
+        PickySink sink;
+        static TemplateExplanation e;
+        MatchFields(fields, c.sms.c_str(), c.sms.size(), 0, sink, &e);
+        EXPECT_EQ(e.stoppedAt, c.stoppedAt) << c.parse;
+        EXPECT_EQ(e.fieldCount, fields.count) << c.parse;
+        for (int i = 0; i < fields.count && i < 3 && c.fields[i].value; ++i) {
+            const auto& want = c.fields[i];
+            const FieldExplanation& got = e.fields[i];
+            EXPECT_EQ(got.verdict, want.verdict) << c.parse << L" field " << i;
+            EXPECT_EQ(got.literalAt, want.literalAt) << c.parse << L" field " << i;
+            EXPECT_EQ(got.scanFrom, want.scanFrom) << c.parse << L" field " << i;
+            EXPECT_EQ(got.scanEnd, want.scanEnd) << c.parse << L" field " << i;
+            EXPECT_STREQ(got.value, want.value) << c.parse << L" field " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -46,8 +46,13 @@ check "scanners" "$out" 'variable a d «15/03/2008»' 'variable b t «12:30»' '
 out=$(wb --parse '%bm' --sms 'Баланс: 1 234,56 р.')
 check "thousands separator" "$out" 'variable b m «1234.56»'
 
-out=$(wb --parse "%nf" --sms "$(printf '9%.0s' {1..60})")
-check "60 digits" "$out" "variable n f «$(printf '9%.0s' {1..47})»"
+out=$(wb --parse "%nf" --set n=5 --sms "$(printf '9%.0s' {1..60})")
+check "60 digits: too long, nothing stored" "$out" "variable n f «5»"
+
+out=$(wb --parse 'A %am B %bm C %cm D %dm E %em F %fm' \
+         --sms 'A Rs.5,000 B 1,50,000.00 C 1.892,00 D 1 234,56 E BHD 12.500 F −150,00')
+check "numbers as banks write them" "$out" 'variable a m «5000»' 'variable b m «150000.00»' \
+    'variable c m «1892.00»' 'variable d m «1234.56»' 'variable e m «12.500»' 'variable f m «-150.00»'
 
 out=$(wb --parse '%bm %ax' --sms '5 x')
 check "no scanner after a scanned field" "$out" 'variable b m «5»' 'variable a x «»'
@@ -81,6 +86,31 @@ check "display strings" "$out" \
     'display «%q!» -> «!» value 0' \
     'display «%G» -> «3» value 3' \
     'display «%r / %S» -> «123.45 / 1» value 123.45'
+
+# Why a template did not read: the keyword, a missing literal, nothing to read.
+out=$(wb --template Op Баланс 'Баланс: %bm р.' --sms 'Ваш баланс 12,50 р.')
+check "keyword in other case" "$out" 'template 1 «Op», keyword «Баланс»: not applied' \
+    '  keyword «Баланс» does not occur; with other letter case it does, at 4: «баланс» (the keyword'"'"'s case must match)'
+out=$(wb --template Op Долг '%bm' --sms 'Ваш баланс 12,50 р.')
+check "keyword missing" "$out" '  keyword «Долг» does not occur, in no letter case'
+out=$(wb --parse 'Баланс:%bm Кредит:%cm' --sms 'Баланс:10 Долг:5')
+check "literal missing explained" "$out" '  no keyword: applies to every SMS' \
+    '    «Баланс:» found at 0, read «10» (7..9) -> «10»' \
+    '    stopped here: « Кредит:» does not occur from 9 on (« Долг:5»)'
+out=$(wb --parse 'Баланс %bm %cm' --sms 'Баланс нет')
+check "nothing to read explained" "$out" \
+    '    stopped here: «Баланс » found at 0, nothing to read for type m from 7 on («нет»)' '    not reached'
+out=$(wb --parse '%nf' --sms "$(printf '9%.0s' {1..60})")
+check "too long explained" "$out" '    stopped here: the number from 0 has more than 47 characters: nothing stored'
+
+# The amount found by the text after it.
+for sms in 'Pokupka 150.00 RUB, karta *1234' 'Spisanie: 150.00 RUR' '150.00 р., karta *1234'; do
+    out=$(wb --template Карта '' '%s<RUB|RUR|р.>' --display '%s руб' --sms "$sms")
+    check "amount before a text: $sms" "$out" '  field %s< before «RUB|RUR|р.» after «»' \
+        'variable s m «150.00»' 'display «%s руб» -> «150.00 руб» value 150'
+done
+out=$(wb --parse 'Остаток %s<RUB>' --sms 'Остаток RUB')
+check "no amount before the text" "$out" '    stopped here: «Остаток » found at 0, no number stands right before «RUB» from 8 on'
 
 # Cyrillic from a UTF-8 file, with its line end.
 sms=$(mktemp)

@@ -36,8 +36,10 @@ const wchar_t kUsage[] =
     L"  --position N                      the SMS's place in the history, 0 = newest (%S)\n"
     L"  --sms TEXT                        the SMS text\n"
     L"  --sms-file PATH                   the SMS text from a UTF-8 file\n"
-    L"Prints for each template whether its keyword occurs, its fields, then the\n"
-    L"variables, Tmpl, and each display string's text and value.\n";
+    L"Prints for each template whether its keyword occurs (or occurs in other letter\n"
+    L"case), its fields and what matching made of each (where the literal was, what was\n"
+    L"read, or where and why it stopped), then the variables, Tmpl, and each display\n"
+    L"string's text and value. %X<RUB|RUR> takes the amount right before one of the texts.\n";
 
 // Where the engine may write: the variables live in the registry, so the run works on a
 // private copy of HKEY_CURRENT_USER and leaves the user's key alone.
@@ -72,13 +74,14 @@ std::wstring Field(const WCHAR (&text)[N])
     return std::wstring(text, BoundedLength(text, N));
 }
 
-// The shortest decimal form that reads back as the same float.
+// The shortest decimal form that reads back as the same float, with an exponent only
+// where plain digits cannot say it in nine (150, not 1.5e+02).
 std::wstring FloatText(float value)
 {
     char buf[64];
     for (int precision = 1; precision <= 9; ++precision) {
         snprintf(buf, sizeof(buf), "%.*g", precision, static_cast<double>(value));
-        if (strtof(buf, nullptr) == value)
+        if (strtof(buf, nullptr) == value && !strchr(buf, 'e'))
             break;
     }
     return std::wstring(buf, buf + strlen(buf));
@@ -273,6 +276,72 @@ CVariable* FindVariable(CProfile& p, wchar_t letter)
     return nullptr;
 }
 
+bool IsWordChar(wchar_t c)
+{
+    return CharIsAlpha(c) != 0;
+}
+
+std::wstring Slice(const CProfile& p, int from, int to)
+{
+    const int length = static_cast<int>(BoundedLength(p.SMS, _countof(p.SMS)));
+    from = from < 0 ? 0 : from > length ? length : from;
+    to = to < from ? from : to > length ? length : to;
+    return std::wstring(p.SMS + from, p.SMS + to);
+}
+
+std::wstring KeywordLine(const CProfile& p, const CParseTemplate& tpl, const TemplateExplanation& e)
+{
+    const std::wstring keyword = Field(tpl.Numb);
+    switch (e.keyword) {
+    case KEYWORD_FOUND:
+        return keyword.empty() ? L"  no keyword: applies to every SMS\n"
+                               : L"  keyword found at " + std::to_wstring(e.keywordAt) + L"\n";
+    case KEYWORD_OTHER_CASE:
+        return L"  keyword " + Quoted(keyword) + L" does not occur; with other letter case it does, at " +
+               std::to_wstring(e.keywordAt) + L": " +
+               Quoted(Slice(p, e.keywordAt, e.keywordAt + static_cast<int>(keyword.size()))) +
+               L" (the keyword's case must match)\n";
+    case KEYWORD_ABSENT:
+        return L"  keyword " + Quoted(keyword) + L" does not occur, in no letter case\n";
+    default:
+        return L"  not tried: the SMS is empty\n";
+    }
+}
+
+// What matching made of one field: where its literal was, what was read, or why it stopped.
+std::wstring FieldLine(const CProfile& p, const FieldExplanation& f)
+{
+    const std::wstring type(1, f.type);
+    const std::wstring literal = f.literal[0] ? Quoted(f.literal) + L" found at " + std::to_wstring(f.literalAt) + L", "
+                                              : std::wstring();
+    const std::wstring read = L"read " + Quoted(Slice(p, f.scanFrom, f.scanEnd)) + L" (" +
+                              std::to_wstring(f.scanFrom) + L".." + std::to_wstring(f.scanEnd) + L")";
+    switch (f.verdict) {
+    case FIELD_STORED:
+        return L"    " + literal + read + L" -> " + Quoted(f.value) + L"\n";
+    case FIELD_DROPPED:
+        return L"    " + literal + read + L" -> " + Quoted(f.value) + L", dropped: no variable of this letter and type\n";
+    case FIELD_LITERAL_MISSING:
+        return L"    stopped here: " + Quoted(f.literal) + L" does not occur from " + std::to_wstring(f.searchFrom) +
+               L" on (" + Quoted(Slice(p, f.searchFrom, 260)) + L")\n";
+    case FIELD_NOTHING_SCANNED:
+        return L"    stopped here: " + literal + L"nothing to read for type " + type + L" from " +
+               std::to_wstring(f.scanFrom) + L" on (" + Quoted(Slice(p, f.scanFrom, 260)) + L")\n";
+    case FIELD_TOO_LONG:
+        return L"    stopped here: " + literal + L"the number from " + std::to_wstring(f.scanFrom) +
+               L" has more than 47 characters: nothing stored\n";
+    case FIELD_NO_AMOUNT_BEFORE:
+        return L"    stopped here: " + literal + L"no number stands right before " + Quoted(f.follow) + L" from " +
+               std::to_wstring(f.scanFrom) + L" on\n";
+    case FIELD_NO_SCANNER:
+        return L"    " + literal + L"type " + type + L" has no scanner: an empty value\n";
+    case FIELD_NO_SCANNER_FIRST:
+        return L"    stopped here: " + literal + L"type " + type + L" has no scanner and no field was read before it\n";
+    default:
+        return L"    not reached\n";
+    }
+}
+
 void Run(CProfile& p, const Options& o)
 {
     std::wstring sms = o.sms;
@@ -295,27 +364,32 @@ void Run(CProfile& p, const Options& o)
     }
     p.SaveVariables();
 
-    const size_t smsLength = BoundedLength(p.SMS, _countof(p.SMS));
+    // What the run made of each template, recorded by the matching itself.
+    std::vector<TemplateExplanation> explain(static_cast<size_t>(p.Templates.GetCount()));
+    p.ParseMessage(explain.data(), static_cast<int>(explain.size()));
+
     for (int t = 0; t < p.Templates.GetCount(); ++t) {
         const CParseTemplate& tpl = p.Templates[t];
-        const bool applied =
-            smsLength && ContainsKeyword(p.SMS, smsLength, tpl.Numb, BoundedLength(tpl.Numb, _countof(tpl.Numb)));
+        const TemplateExplanation& e = explain[static_cast<size_t>(t)];
         Out(L"template " + std::to_wstring(t + 1) + L" " + Quoted(Field(tpl.Capt)) + L", keyword " +
-            Quoted(Field(tpl.Numb)) + L": " + (applied ? L"applied" : L"not applied") + L"\n");
+            Quoted(Field(tpl.Numb)) + L": " + (e.keyword == KEYWORD_FOUND ? L"applied" : L"not applied") + L"\n");
+        Out(KeywordLine(p, tpl, e));
         ParseFieldList fields;
         SplitParseString(tpl.Text, BoundedLength(tpl.Text, _countof(tpl.Text)), fields);
         if (fields.count == 0)
             Out(L"  no fields\n");
         for (int i = 0; i < fields.count; ++i) {
             const ParseField& f = fields.fields[i];
+            const bool amount = f.type == FIELD_AMOUNT_BEFORE && IsWordChar(f.letter);
+            const wchar_t type = amount ? L'm' : f.type;
             const CVariable* v = FindVariable(p, f.letter);
-            Out(L"  field %" + std::wstring(1, f.letter) + std::wstring(1, f.type) + L" after " +
-                Quoted(f.literal) + (v && v->Ch[1] == f.type ? L"" : L" (no variable of this type: value dropped)") +
-                L"\n");
+            Out(L"  field %" + std::wstring(1, f.letter) + std::wstring(1, f.type) +
+                (amount ? L" before " + Quoted(f.follow) : std::wstring()) + L" after " + Quoted(f.literal) +
+                (v && v->Ch[1] == type ? L"" : L" (no variable of this type: value dropped)") + L"\n");
+            if (e.keyword == KEYWORD_FOUND && i < e.fieldCount)
+                Out(FieldLine(p, e.fields[i]));
         }
     }
-
-    p.ParseMessage();
 
     if (p.Variables.GetCount() == 0)
         Out(L"no variables\n");

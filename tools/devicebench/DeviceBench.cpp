@@ -1,0 +1,167 @@
+// Runs inside the device for ./saldovik bench: the messaging service's filing rate with
+// the rule client, and the time from an incoming SMS until the Today item has painted it.
+//
+//   DeviceBench.exe filing N [SENDER]    a burst of N SMS into the spool; SMS/s until all
+//                                        are filed and offered to the rule client
+//   DeviceBench.exe latency N [SENDER]   N SMS one after another, each with a new value;
+//                                        per SMS the time until the screen shows a change
+#include <windows.h>
+
+#include "Image.h"
+#include "RegKey.h"
+#include "ScopedHandles.h"
+#include "Settings.h"
+#include "SmsSpool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// The balance SMS number n of a run, and the value the sample profile reads from it.
+std::wstring BalanceSms(int n)
+{
+    wchar_t text[64];
+    swprintf(text, 64, L"Баланс: %d.%02d руб.", 100 + n, n % 100);
+    return text;
+}
+
+std::wstring BalanceValue(int n)
+{
+    wchar_t text[32];
+    swprintf(text, 32, L"%d.%02d", 100 + n, n % 100);
+    return text;
+}
+
+// The balance variable of the sample profile as the Today item last saved it, which it
+// does right before it paints.
+std::wstring SavedBalance()
+{
+    CRegKey key;
+    WCHAR value[48] = {};
+    if (key.Open(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY L"\\SMS0\\Var0") == ERROR_SUCCESS)
+        key.ReadText(L"WV", value, _countof(value));
+    return value;
+}
+
+// The whole screen, read into a 32-bit bitmap; a hash of its pixels.
+class ScreenReader {
+public:
+    ScreenReader() : m_cx(GetSystemMetrics(SM_CXSCREEN)), m_cy(GetSystemMetrics(SM_CYSCREEN))
+    {
+        DWORD* bits = nullptr;
+        m_bitmap.Reset(CreateDib32(m_cx, m_cy, &bits));
+        m_bits = bits;
+        m_dc.Reset(CreateCompatibleDC(nullptr));
+    }
+    bool Ready() const { return m_bits && m_dc; }
+    unsigned long long Hash()
+    {
+        {
+            HDC screen = GetDC(nullptr);
+            SelectedObject selected(m_dc.Get(), m_bitmap.Get());
+            BitBlt(m_dc.Get(), 0, 0, m_cx, m_cy, screen, 0, 0, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+        }
+        GdiFlush();
+        unsigned long long h = 1469598103934665603ULL;
+        for (int i = 0; i < m_cx * m_cy; ++i)
+            h = (h ^ m_bits[i]) * 1099511628211ULL;
+        return h;
+    }
+
+private:
+    int m_cx, m_cy;
+    UniqueBitmap m_bitmap;
+    UniqueMemDC m_dc;
+    const DWORD* m_bits = nullptr;
+};
+
+int Filing(int count, const std::wstring& sender)
+{
+    const double start = Now();
+    for (int i = 0; i < count; ++i) {
+        if (!SpoolIncomingSms(sender, BalanceSms(i))) {
+            fprintf(stderr, "DeviceBench: SMS %d was not accepted\n", i);
+            return 1;
+        }
+    }
+    const double accepted = Now();
+    if (!WaitSpoolDrained(600000)) {
+        fprintf(stderr, "DeviceBench: the burst was not filed within 10 minutes\n");
+        return 1;
+    }
+    const double seconds = (Now() - start) / 1000.0;
+    printf("filing: %d SMS in %.1f s (accepted in %.1f s): %.1f SMS/s\n", count, seconds,
+           (accepted - start) / 1000.0, count / seconds);
+    return 0;
+}
+
+int Latency(int count, const std::wstring& sender)
+{
+    ScreenReader screen;
+    if (!screen.Ready()) {
+        fprintf(stderr, "DeviceBench: cannot read the screen\n");
+        return 1;
+    }
+    std::vector<double> ms;
+    int saved = 0;  // changes of the screen seen when the new value was already saved
+    srand(GetTickCount());
+    for (int i = 0; i < count; ++i) {
+        // The item's previous paint is done; and a pause of any length, so that SMS do
+        // not arrive in step with the Today screen's polls.
+        Sleep(300 + static_cast<DWORD>(rand() % 500));
+        const unsigned long long before = screen.Hash();
+        const double start = Now();
+        if (!SpoolIncomingSms(sender, BalanceSms(1000 + i))) {
+            fprintf(stderr, "DeviceBench: SMS %d was not accepted\n", i);
+            return 1;
+        }
+        bool changed = false;
+        while (Now() - start < 10000 && !changed) {
+            Sleep(2);
+            changed = screen.Hash() != before;
+        }
+        if (!changed) {
+            fprintf(stderr, "DeviceBench: SMS %d was not painted within 10 s\n", i);
+            return 1;
+        }
+        ms.push_back(Now() - start);
+        saved += SavedBalance() == BalanceValue(1000 + i);
+    }
+    std::sort(ms.begin(), ms.end());
+    const size_t p95 = (ms.size() * 95 + 99) / 100 - 1;
+    printf("SMS to screen: %d SMS, median %.0f ms, 95th percentile %.0f ms, fastest %.0f ms, slowest %.0f ms "
+           "(the new value saved at the change: %d of %d)\n",
+           count, ms[ms.size() / 2], ms[p95], ms.front(), ms.back(), saved, count);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    const int count = argc > 2 ? _wtoi(argv[2]) : 0;
+    const std::wstring sender = argc > 3 ? argv[3] : L"000100";
+    if (count <= 0 || (mode != L"filing" && mode != L"latency")) {
+        fprintf(stderr, "usage: DeviceBench.exe filing|latency N [SENDER]\n");
+        return 2;
+    }
+    return mode == L"filing" ? Filing(count, sender) : Latency(count, sender);
+}

@@ -1,0 +1,74 @@
+// A parse profile held in fixed arrays on the build machine: templates, variables (with
+// the values "last saved" that each applied template starts from), the profile's texts.
+// What the benchmarks and the fuzz targets run the engine on; allocates nothing.
+#pragma once
+#include "DisplayFormat.h"
+#include "TemplateRun.h"
+
+#define HOST_TEMPLATES 8
+#define HOST_VARIABLES 64
+
+struct HostTemplate {
+    Utf16 caption[32];
+    Utf16 keyword[32];
+    Utf16 parse[260];
+    size_t keywordLength;  // measured once, when the template is loaded
+    size_t parseLength;
+};
+
+struct HostVariable {
+    Utf16 letter;
+    Utf16 type;
+    Utf16 value[PARSE_VALUE_CHARS];
+};
+
+class HostProfile : public ITemplateRunHost, public IDisplaySource {
+public:
+    HostProfile();
+
+    // Texts are cut to their buffers.
+    bool AddTemplate(const Utf16* caption, size_t captionLength, const Utf16* keyword, size_t keywordLength,
+                     const Utf16* parse, size_t parseLength);
+    void SetSms(const Utf16* text, size_t length);
+    void SetZero(const Utf16* text, size_t length);
+    void SetCaption(const Utf16* text, size_t length);
+    void SetFilter(const Utf16* text, size_t length);
+    // The variables as the configuration program derives them from the parse strings,
+    // with empty values, saved.
+    void RebuildVariables();
+    // Saves the values in memory (as the Today item does after a parse).
+    void Save();
+    void Parse(TemplateExplanation* explain = nullptr, int capacity = 0);
+    float Format(const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS]) const;
+
+    int variableCount;
+    HostVariable variables[HOST_VARIABLES];
+    Utf16 tmpl[32];
+    unsigned long long time;
+
+    // ITemplateRunHost
+    int TemplateCount() const override { return m_templateCount; }
+    TemplateTexts Template(int t) override;
+    void Announce(int) override {}
+    void Apply(int t, const ResetSet& reset) override;
+    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override;
+
+    // IDisplaySource
+    DisplayText Caption() const override;
+    DisplayText Keyword() const override;
+    DisplayText Template() const override;
+    DisplayText Sender() const override;
+    long long Number() const override { return 0; }
+    long long Position() const override { return 0; }
+    unsigned long long Time() const override { return time; }
+    bool FindVariable(Utf16 letter, DisplayText& value, Utf16& type) const override;
+
+private:
+    int m_templateCount;
+    HostTemplate m_templates[HOST_TEMPLATES];
+    HostVariable m_saved[HOST_VARIABLES];
+    Utf16 m_sms[260];
+    Utf16 m_zero[32];
+    Utf16 m_caption[32];
+    Utf16 m_filter[32];
+};
