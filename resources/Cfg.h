@@ -72,6 +72,9 @@
 #define IDS_RESULT_NO_SCAN     775
 #define IDS_RESULT_NO_FIELDS   777
 #define IDS_RESULT_FIELD       779
+#define IDS_RESULT_OTHER_CASE  785
+#define IDS_RESULT_TOO_LONG    787
+#define IDS_RESULT_NO_AMOUNT   789
 
 // Request dialog rows.
 #define IDS_REQ_CAPT           725
