@@ -172,7 +172,7 @@ BOOL CProfileList::DrawItem(const DRAWITEMSTRUCT* dis)
     CopyField(fltr, p->Fltr, _countof(p->Fltr));
     swprintf(counter, _countof(counter), LoadStr(IDS_TEMPLATE_COUNT),
              static_cast<unsigned long>(p->Templates.GetCount()));
-    DrawRecordRow(dis->hDC, dis->rcItem, row, HiResPx(22, 44), capt, numb, fltr, counter);
+    DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, HiResPx(22, 44), capt, numb, fltr, counter);
     AlphaBlendImage(p->IconImage, dis->hDC, HiResPx(2, 4), dis->rcItem.top + HiResPx(7, 14), 0, 0, -1, -1, 255);
     return TRUE;
 }

@@ -77,7 +77,7 @@ bool IsHold(HWND list, LPARAM lParam)
     return SHRecognizeGesture(&shrg) == GN_CONTEXTMENU;
 }
 
-void DrawRecordRow(HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
+void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
                    LPCWSTR counter)
 {
     {
@@ -88,6 +88,10 @@ void DrawRecordRow(HDC dc, const RECT& row, int index, int indent, LPCWSTR capt,
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT rc = row;
     rc.left += indent;
+    RECT client = {};
+    if (list && GetClientRect(list, &client) && client.right < rc.right)
+        rc.right = client.right;
+    rc.right -= HiResPx(3, 6);
     rc.top -= HiResPx(1, 2);
     // The number keeps its room at the right; the name gives way.
     RECT numbRc = rc;

@@ -24,8 +24,9 @@ int HitRow(HWND list, LPARAM lParam);
 bool IsHold(HWND list, LPARAM lParam);
 
 // A record's row: striped background, `capt` bold top left, `numb` red top right, `text`
-// blue bottom left and `counter` black bottom right; the texts start `indent` pixels in.
-void DrawRecordRow(HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
+// blue bottom left and `counter` black bottom right; the texts start `indent` pixels in
+// and end where the list's client area does (the row may run on under the scroll bar).
+void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
                    LPCWSTR counter);
 
 // A fixed-capacity field as a terminated string, for fields that may lack a terminator.

@@ -136,7 +136,7 @@ BOOL CProfilePropList::DrawItem(const DRAWITEMSTRUCT* dis)
     CopyField(capt, tpl.Capt, _countof(tpl.Capt));
     CopyField(numb, tpl.Numb, _countof(tpl.Numb));
     CopyField(text, tpl.Text, _countof(tpl.Text));
-    DrawRecordRow(dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, nullptr);
+    DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, nullptr);
     return TRUE;
 }
 

@@ -118,7 +118,7 @@ BOOL CRequestList::DrawItem(const DRAWITEMSTRUCT* dis)
 {
     const int row = static_cast<int>(dis->itemID);
     if (row >= g_Settings.Requests.GetCount()) {
-        DrawRecordRow(dis->hDC, dis->rcItem, row, 0, nullptr, nullptr, nullptr, nullptr);
+        DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, 0, nullptr, nullptr, nullptr, nullptr);
         return TRUE;
     }
     const CRequest& r = g_Settings.Requests[row];
@@ -126,7 +126,7 @@ BOOL CRequestList::DrawItem(const DRAWITEMSTRUCT* dis)
     CopyField(capt, r.Capt, _countof(r.Capt));
     CopyField(numb, r.Numb, _countof(r.Numb));
     CopyField(text, r.Text, _countof(r.Text));
-    DrawRecordRow(dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, nullptr);
+    DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, nullptr);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "TabFrame.h"
 
+#include "Screen.h"
 #include "Strings.h"
 #include "aygshell.h"
 
@@ -29,12 +30,14 @@ void CTabFrame::CreatePages()
 {
     INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES };
     InitCommonControlsEx(&icc);
-    m_hwndTab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BOTTOM, 0, 0,
+    m_hwndTab = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_BOTTOM | TCS_FIXEDWIDTH, 0, 0,
                                 100, 100, m_hWnd, nullptr, g_hInstance, nullptr);
     if (!m_hwndTab)
         return;
     // The tabs in the dialog's font rather than the control's bitmap one.
     SendMessageW(m_hwndTab, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    // Narrow tabs: every tab fits across a 240-pixel screen.
+    SendMessageW(m_hwndTab, TCM_SETPADDING, 0, MAKELPARAM(HiResPx(2, 4), HiResPx(3, 6)));
     for (int i = 0; i < m_Pages.GetCount(); ++i) {
         TCITEMW item = {};
         item.mask = TCIF_TEXT | TCIF_IMAGE;
@@ -99,6 +102,14 @@ void CTabFrame::LayoutPages()
         area.bottom = si.rcVisibleDesktop.bottom - si.rcVisibleDesktop.top;
     } else {
         GetClientRect(m_hWnd, &area);
+    }
+    // The tabs share the width: none is scrolled out of sight.
+    const int tabs = static_cast<int>(SendMessageW(m_hwndTab, TCM_GETITEMCOUNT, 0, 0));
+    if (tabs > 0) {
+        RECT first = {};
+        SendMessageW(m_hwndTab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+        SendMessageW(m_hwndTab, TCM_SETITEMSIZE, 0,
+                     MAKELPARAM((area.right - area.left - HiResPx(4, 8)) / tabs, first.bottom - first.top));
     }
     MoveWindow(m_hwndTab, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     RECT display = area;
