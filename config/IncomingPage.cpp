@@ -85,9 +85,7 @@ INT_PTR CProfileList::EditProfile(int row)
     if (!profile)
         return 0;
     CProfileDialog dialog(profile);
-    const INT_PTR result = DoModal(&dialog, g_hInstance, CProfileDialog::IDD, nullptr);
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-    return result;
+    return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
 HMENU CProfileList::BuildMenu(int row) const

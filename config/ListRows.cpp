@@ -1,6 +1,7 @@
 #include "ListRows.h"
 
 #include "Cfg.h"
+#include "DialogBase.h"
 #include "Screen.h"
 #include "ScopedHandles.h"
 #include "Strings.h"
@@ -29,6 +30,17 @@ void DrawLine(HDC dc, HFONT font, COLORREF colour, LPCWSTR text, RECT& rc, UINT 
 }
 
 }  // namespace
+
+INT_PTR RunPropertiesDialog(CDialogBase* dialog, HWND list)
+{
+    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
+    HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    if (host && IsWindow(host))
+        SetForegroundWindow(host);
+    if (list)
+        InvalidateRect(list, nullptr, FALSE);
+    return result;
+}
 
 HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands)
 {

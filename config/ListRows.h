@@ -18,6 +18,10 @@ HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands);
 // Shows the menu at a point of the list (client coordinates); the chosen command or 0.
 UINT TrackListMenu(HWND list, HMENU menu, POINT client);
 
+// Runs a properties dialog over the window holding `list`, which is active again after
+// it (the dialog has no owner, so the system would activate whatever came next).
+INT_PTR RunPropertiesDialog(class CDialogBase* dialog, HWND list);
+
 // The row under a mouse message's point, or -1.
 int HitRow(HWND list, LPARAM lParam);
 // Whether the stylus that went down at the message's point is held there.

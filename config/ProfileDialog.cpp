@@ -25,7 +25,7 @@ void CProfilePropList::AddTemplate(int row)
 
     CParseTemplate blank = {};
     CTemplateDialog dialog(&blank, m_pProfile);
-    if (DoModal(&dialog, g_hInstance, CTemplateDialog::IDD, nullptr) != IDOK)
+    if (RunPropertiesDialog(&dialog, m_hWnd) != IDOK)
         return;
     // Appended, then moved down to its place: the array only grows at its end.
     CRecordArray<CParseTemplate>& templates = m_pProfile->Templates;
@@ -52,9 +52,7 @@ INT_PTR CProfilePropList::EditTemplate(int row)
     if (row <= AddTemplateRow || t >= m_pProfile->Templates.GetCount())
         return 0;
     CTemplateDialog dialog(&m_pProfile->Templates[t], m_pProfile);
-    const INT_PTR result = DoModal(&dialog, g_hInstance, CTemplateDialog::IDD, nullptr);
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-    return result;
+    return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
 void CProfilePropList::SwapTemplates(int a, int b)

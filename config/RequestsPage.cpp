@@ -13,7 +13,7 @@
 INT_PTR CRequestList::EditRequest(CRequest* request)
 {
     CRequestDialog dialog(request);
-    return DoModal(&dialog, g_hInstance, CRequestDialog::IDD, nullptr);
+    return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
 HMENU CRequestList::BuildMenu(int row) const

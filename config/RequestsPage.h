@@ -14,7 +14,7 @@ public:
     HMENU BuildMenu(int row) const;
     void RunCommand(UINT command, int row);
     // The request's properties dialog; its result.
-    static INT_PTR EditRequest(CRequest* request);
+    INT_PTR EditRequest(CRequest* request);
 
 private:
     // A hold has opened the menu: the release that ends it is no tap.
