@@ -79,8 +79,10 @@ void CConfigFrame::ApplyAll()
     g_Settings.SaveRequests();
     g_Settings.Page = GetCurrentPage();
     g_Settings.Save();
-    RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, g_Settings.Enabled ? 1 : 0);
+    // The event goes before the registration: an item that the registration switches off
+    // closes at once, and must find it set so as not to write its older settings back.
     SetEvent(g_Settings.m_hNewSettingsEvent);
+    RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, g_Settings.Enabled ? 1 : 0);
 }
 
 bool RunConfigProgram()
