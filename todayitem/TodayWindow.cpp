@@ -106,7 +106,11 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
     case WM_DESTROY:
         DebugLine(L"WM_DESTROY");
-        g_Settings.Save();
+        // With the settings event still set, the configuration program has just stored
+        // newer settings (and switched the item off, which is why it closes): the copies
+        // held here would undo them.
+        if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) != WAIT_OBJECT_0)
+            g_Settings.Save();
         g_hbmBadges.Reset();
         DllUnregisterServer();
         if (g_hwndItem == hwnd)

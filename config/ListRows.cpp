@@ -1,0 +1,132 @@
+#include "ListRows.h"
+
+#include "Cfg.h"
+#include "DialogBase.h"
+#include "Screen.h"
+#include "ScopedHandles.h"
+#include "Strings.h"
+#include "aygshell.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace {
+
+HFONT CreateSystemFont(LONG weight)
+{
+    LOGFONTW lf = {};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(lf), &lf);
+    lf.lfWeight = weight;
+    return CreateFontIndirectW(&lf);
+}
+
+void DrawLine(HDC dc, HFONT font, COLORREF colour, LPCWSTR text, RECT& rc, UINT format)
+{
+    if (!text || !text[0])
+        return;
+    SelectedObject selected(dc, font);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text, -1, &rc, format | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+}  // namespace
+
+INT_PTR RunPropertiesDialog(CDialogBase* dialog, HWND list)
+{
+    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
+    HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    if (host && IsWindow(host))
+        SetForegroundWindow(host);
+    if (list)
+        InvalidateRect(list, nullptr, FALSE);
+    return result;
+}
+
+HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands)
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    if (moves) {
+        if (row > 0)
+            AppendMenuW(menu, MF_STRING, IDM_LIST_UP, LoadStr(IDS_MENU_UP));
+        if (row < count - 1)
+            AppendMenuW(menu, MF_STRING, IDM_LIST_DOWN, LoadStr(IDS_MENU_DOWN));
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    AppendMenuW(menu, MF_STRING, IDM_LIST_NEW, LoadStr(IDS_MENU_NEW));
+    if (rowCommands) {
+        AppendMenuW(menu, MF_STRING, IDM_LIST_DELETE, LoadStr(IDS_MENU_DELETE));
+        AppendMenuW(menu, MF_STRING, IDM_LIST_PROPERTIES, LoadStr(IDS_MENU_PROPERTIES));
+    }
+    return menu;
+}
+
+UINT TrackListMenu(HWND list, HMENU menu, POINT client)
+{
+    if (!menu)
+        return 0;
+    ClientToScreen(list, &client);
+    return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, client.x, client.y, list, nullptr));
+}
+
+int HitRow(HWND list, LPARAM lParam)
+{
+    LVHITTESTINFO hit = {};
+    hit.pt.x = GET_X_LPARAM(lParam);
+    hit.pt.y = GET_Y_LPARAM(lParam);
+    return static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+bool IsHold(HWND list, LPARAM lParam)
+{
+    SHRGINFO shrg = {};
+    shrg.cbSize = sizeof(shrg);
+    shrg.hwndClient = list;
+    shrg.ptDown.x = GET_X_LPARAM(lParam);
+    shrg.ptDown.y = GET_Y_LPARAM(lParam);
+    shrg.dwFlags = SHRG_RETURNCMD;
+    return SHRecognizeGesture(&shrg) == GN_CONTEXTMENU;
+}
+
+void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
+                   LPCWSTR counter)
+{
+    {
+        UniqueBrush stripe(CreateSolidBrush(index & 1 ? RGB(240, 240, 240) : RGB(255, 255, 255)));
+        FillRect(dc, &row, stripe.Get());
+    }
+    UniqueFont bold(CreateSystemFont(FW_BOLD)), normal(CreateSystemFont(FW_NORMAL));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT rc = row;
+    rc.left += indent;
+    RECT client = {};
+    if (list && GetClientRect(list, &client) && client.right < rc.right)
+        rc.right = client.right;
+    rc.right -= HiResPx(3, 6);
+    rc.top -= HiResPx(1, 2);
+    // The number keeps its room at the right; the name gives way.
+    RECT numbRc = rc;
+    DrawLine(dc, normal.Get(), RGB(200, 0, 0), numb, numbRc, DT_RIGHT | DT_TOP);
+    RECT captRc = rc;
+    if (numb && numb[0]) {
+        SIZE size = {};
+        SelectedObject selected(dc, normal.Get());
+        GetTextExtentPoint32W(dc, numb, lstrlenW(numb), &size);
+        captRc.right -= size.cx + HiResPx(4, 8);
+    }
+    DrawLine(dc, bold.Get(), RGB(0, 0, 0), capt, captRc, DT_LEFT | DT_TOP);
+
+    rc.bottom -= HiResPx(2, 4);
+    RECT counterRc = rc;
+    DrawLine(dc, normal.Get(), RGB(0, 0, 0), counter, counterRc, DT_RIGHT | DT_BOTTOM);
+    RECT textRc = rc;
+    if (counter && counter[0]) {
+        SIZE size = {};
+        SelectedObject selected(dc, normal.Get());
+        GetTextExtentPoint32W(dc, counter, lstrlenW(counter), &size);
+        textRc.right -= size.cx + HiResPx(4, 8);
+    }
+    DrawLine(dc, normal.Get(), RGB(0, 0, 200), text, textRc, DT_LEFT | DT_BOTTOM);
+    SetBkMode(dc, oldMode);
+}

@@ -1,0 +1,45 @@
+// The "Запросы" page: the requests of the process's CSettings, one row each (rows carry
+// nothing: row i is request i). The frame loads and saves them.
+#pragma once
+#include "Cfg.h"
+#include "PropHosts.h"
+#include "Request.h"
+
+class CRequestList : public CPropList {
+public:
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
+    BOOL MeasureItem(MEASUREITEMSTRUCT* mis) override;
+
+    HMENU BuildMenu(int row) const;
+    void RunCommand(UINT command, int row);
+    // The request's properties dialog; its result.
+    INT_PTR EditRequest(CRequest* request);
+
+private:
+    // A hold has opened the menu: the release that ends it is no tap.
+    bool m_bHeld = false;
+};
+
+class CRequestsPage : public CPropPage {
+public:
+    BOOL InitList() override;
+    CRequestList* GetRequestList() const { return static_cast<CRequestList*>(m_pList.get()); }
+};
+
+// Edits a working copy; "Применить" and OK put it into the request, "Отмена" leaves
+// the request as the last "Применить" made it.
+class CRequestDialog : public CPropDialog {
+public:
+    enum { IDD = IDD_CFG_PROPERTIES };
+
+    explicit CRequestDialog(CRequest* target) : m_Request(*target), m_pTarget(target) {}
+
+    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOK() override;
+    BOOL InitList() override;
+
+private:
+    CRequest m_Request;
+    CRequest* m_pTarget;
+};

@@ -1,0 +1,30 @@
+// The properties of one parse template: name, keyword, parse string, and below them a
+// read-only row with what the template takes from the profile's last SMS.
+#pragma once
+#include "Cfg.h"
+#include "PropHosts.h"
+
+class CProfile;
+struct CParseTemplate;
+
+class CTemplateDialog : public CPropDialog {
+public:
+    enum { IDD = IDD_CFG_PROPERTIES };
+    enum { ResultRow = 3 };
+
+    // Edits `tpl` in place; `profile` gives the SMS the result row is worked out on.
+    CTemplateDialog(CParseTemplate* tpl, const CProfile* profile) : m_pTemplate(tpl), m_pProfile(profile) {}
+
+    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL InitList() override;
+
+    const WCHAR* GetResult() const { return m_szResult; }
+
+private:
+    void UpdateResult();
+
+    CParseTemplate* m_pTemplate;
+    const CProfile* m_pProfile;
+    WCHAR m_szResult[260] = L"";
+};

@@ -1,0 +1,104 @@
+#include "TemplateResult.h"
+
+#include "Cfg.h"
+#include "ParseString.h"
+#include "Strings.h"
+#include "TemplateRun.h"
+
+#include <cwchar>
+#include <string>
+
+namespace {
+
+// A run of the one template being edited: it changes no variable and names no result;
+// every scanned value counts as taken, so the line shows all of them.
+class DialogRun : public ITemplateRunHost {
+public:
+    explicit DialogRun(const CParseTemplate& tpl) : m_tpl(tpl) {}
+    int TemplateCount() const override { return 1; }
+    TemplateTexts Template(int) override
+    {
+        return { m_tpl.Numb, BoundedLength(m_tpl.Numb, _countof(m_tpl.Numb)), m_tpl.Text,
+                 BoundedLength(m_tpl.Text, _countof(m_tpl.Text)) };
+    }
+    void Announce(int) override {}
+    void Apply(int, const ResetSet&) override {}
+    bool Store(Utf16, Utf16, const Utf16*) override { return true; }
+
+private:
+    const CParseTemplate& m_tpl;
+};
+
+void Put(WCHAR (&out)[260], const std::wstring& text)
+{
+    const size_t n = text.size() < 259 ? text.size() : 259;
+    wmemcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+// Why matching stopped at field f, as the user reads it.
+std::wstring StopReason(const FieldExplanation& f)
+{
+    WCHAR reason[128] = L"";
+    switch (f.verdict) {
+    case FIELD_LITERAL_MISSING:
+        swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_LITERAL), f.literal);
+        break;
+    case FIELD_TOO_LONG:
+        swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_TOO_LONG), f.letter, f.type);
+        break;
+    case FIELD_NO_AMOUNT_BEFORE:
+        swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_AMOUNT), f.follow);
+        break;
+    default:  // nothing scanned, or no scanner and nothing before it
+        swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_SCAN), f.letter, f.type);
+        break;
+    }
+    return reason;
+}
+
+}  // namespace
+
+void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity, WCHAR (&out)[260])
+{
+    static TemplateExplanation explain;  // large; one dialog at a time uses it
+    explain = TemplateExplanation();
+    DialogRun run(tpl);
+    RunTemplates(sms, BoundedLength(sms, smsCapacity), L"", 0, run, &explain, 1);
+
+    WCHAR keyword[32];
+    CopyBounded(keyword, tpl.Numb, BoundedLength(tpl.Numb, _countof(tpl.Numb)));
+    WCHAR text[260] = L"";
+    switch (explain.keyword) {
+    case KEYWORD_NOT_TESTED:
+        Put(out, LoadStr(IDS_RESULT_NO_SMS));
+        return;
+    case KEYWORD_ABSENT:
+    case KEYWORD_OTHER_CASE:
+        swprintf(text, _countof(text),
+                 LoadStr(explain.keyword == KEYWORD_ABSENT ? IDS_RESULT_NO_KEYWORD : IDS_RESULT_OTHER_CASE), keyword);
+        Put(out, text);
+        return;
+    }
+    if (explain.fieldCount == 0) {
+        Put(out, LoadStr(IDS_RESULT_NO_FIELDS));
+        return;
+    }
+    std::wstring line;
+    for (int i = 0; i < explain.fieldCount && i < PARSE_MAX_FIELDS; ++i) {
+        const FieldExplanation& f = explain.fields[i];
+        if (f.verdict == FIELD_STORED || f.verdict == FIELD_DROPPED) {
+            WCHAR field[PARSE_VALUE_CHARS + 16];
+            swprintf(field, _countof(field), LoadStr(IDS_RESULT_FIELD), f.letter, f.value);
+            if (!line.empty())
+                line += L", ";
+            line += field;
+        }
+    }
+    if (explain.stoppedAt >= 0 && explain.stoppedAt < PARSE_MAX_FIELDS) {
+        if (!line.empty())
+            line += L"; ";
+        line += StopReason(explain.fields[explain.stoppedAt]);
+    }
+    Put(out, line);
+}

@@ -1,0 +1,86 @@
+// Resource ids of Cfg.exe, the configuration program. Every string id in use is odd.
+#pragma once
+
+#include "Toolkit.h"
+
+// Dialog templates: the frame, the properties dialogs, the About page. The list pages
+// use the toolkit's IDD_PROP_PAGE.
+#define IDD_CFG_FRAME          102
+#define IDD_CFG_PROPERTIES     103
+#define IDD_ABOUT_PAGE         5101
+
+#define IDI_CFG                51021
+
+// About page controls.
+#define IDC_ABOUT_ICON         51021
+#define IDC_ABOUT_NAME         51016
+#define IDC_ABOUT_LINE2        51017
+#define IDC_ABOUT_LINE3        51018
+#define IDC_ABOUT_LINE4        51019
+
+// Tabs.
+#define IDS_TAB_SYSTEM         5505
+#define IDS_TAB_ABOUT          5507
+#define IDS_TAB_INCOMING       721
+#define IDS_TAB_REQUESTS       723
+
+// System page rows and their choices.
+#define IDS_SYS_ENABLED        5509
+#define IDS_SYS_HEIGHT         647
+#define IDS_SYS_SMSC           733
+#define IDS_SYS_WAV            717
+#define IDS_SYS_VIBRO          715
+#define IDS_SYS_TAP            745
+#define IDS_SYS_HISTSAVE       759
+#define IDS_SYS_HISTSHOW       761
+#define IDS_SYS_HISTTOUT       763
+#define IDS_SYS_HISTRING       753
+#define IDS_SYS_DBG            5541
+#define IDS_NO                 5511
+#define IDS_YES                5513
+#define IDS_TAP_MENU_FIRST     747
+#define IDS_TAP_GROUP_FIRST    749
+#define IDS_RING               755
+#define IDS_LAST_TO_FIRST      757
+
+// The lists' popup menus.
+#define IDS_MENU_NEW           5543
+#define IDS_MENU_DELETE        5545
+#define IDS_MENU_UP            741
+#define IDS_MENU_DOWN          743
+#define IDS_MENU_PROPERTIES    5547
+
+// Profile dialog rows.
+#define IDS_PRF_CAPT           737
+#define IDS_PHONE_NUMBER       503
+#define IDS_KEYWORD            729
+#define IDS_PRF_ICON           735
+#define IDS_PRF_LOG            509
+#define IDS_PRF_LOGTMPL        511
+#define IDS_PRF_SMS            673
+#define IDS_PRF_ZERO           751
+#define IDS_PRF_ADD_TEMPLATE   739
+#define IDS_TEMPLATE_COUNT     767
+
+// Template dialog rows, with the row that shows what the template takes from the SMS.
+#define IDS_TPL_CAPT           731
+#define IDS_TPL_TEXT           513
+#define IDS_TPL_RESULT         765
+#define IDS_RESULT_NO_SMS      769
+#define IDS_RESULT_NO_KEYWORD  771
+#define IDS_RESULT_NO_LITERAL  773
+#define IDS_RESULT_NO_SCAN     775
+#define IDS_RESULT_NO_FIELDS   777
+#define IDS_RESULT_FIELD       779
+#define IDS_RESULT_OTHER_CASE  785
+#define IDS_RESULT_TOO_LONG    787
+#define IDS_RESULT_NO_AMOUNT   789
+
+// Request dialog rows.
+#define IDS_REQ_CAPT           725
+#define IDS_REQ_TEXT           727
+
+// About page: the name line, the second line, the notice's nine lines.
+#define IDS_ABOUT_NAME         781
+#define IDS_ABOUT_LINE2        783
+#define IDS_NOTICE_FIRST       5515

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The configuration program on a device of its own, driven as a person drives it: started
+# from the item's «Настройки», a profile with number, keyword and one template typed in,
+# a request added, the plug-in switched off and on again; then an SMS for the new profile
+# is filed and shown, and the new request is sent from the item's menu.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin config-e2e
+# The screen (240 x 320): rows of a properties dialog's list 30 pixels apart from y 45,
+# the tabs above the soft-key bar.
+ROW0=45 ROW1=75 ROW2=105 TABS=278
+
+"$ROOT/device/demo" --keep --shot "$WORK/demo.png" >"$WORK/demo.out" 2>"$WORK/demo.err" ||
+    { cat "$WORK/demo.err" >&2; echo "FAIL: the demo" >&2; exit 1; }
+[ -f "$SALDOVIK_DEVICE/prefix/drive_c/Program Files/Zarnik/Saldovik/Cfg.exe" ] || fail "Cfg.exe is not installed"
+
+shot=0
+front_is() {
+    "$CTL" wait-front "$1" 10 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
+    # CONFIG_E2E_SHOTS=DIR keeps a screenshot of every step.
+    if [ -n "${CONFIG_E2E_SHOTS:-}" ]; then
+        shot=$((shot + 1)); "$CTL" screenshot "$CONFIG_E2E_SHOTS/$shot.png" >/dev/null 2>&1 || true
+    fi
+}
+# The icon's gold at its top-left corner (the Today screen is blue there).
+item_on_screen() { local p; p=$("$CTL" pixel 6 6); [ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 150 ]; }
+item_gone() { ! item_on_screen; }
+# A dialog opened over one of the same title: a moment for it to come up, as a person waits.
+settle() { sleep 1; }
+within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
+
+# «Настройки» from the icon's menu (after «Отключить плагин», «Очистить лог», «Послать запрос»).
+"$CTL" tap 6 6; "$CTL" menu 4
+front_is SaldovikCfg "«Настройки»"
+
+# A new profile: a tap below the rows offers «Новый».
+"$CTL" tap 100 150; "$CTL" menu 1
+front_is Свойства "the new profile"
+"$CTL" tap 100 $ROW0; "$CTL" type "Банк"
+"$CTL" tap 100 $ROW1; "$CTL" type "900"
+"$CTL" tap 100 $ROW2; "$CTL" type "Карта"
+for _ in 1 2 3 4 5 6 7 8; do "$CTL" tap 228 258; done   # the scroll bar, down to the action row
+"$CTL" tap 100 246                                      # «Добавить новый разбор»
+settle
+front_is Свойства "the new template"
+"$CTL" tap 100 $ROW0; "$CTL" type "Карта"
+"$CTL" tap 100 $ROW1; "$CTL" type "Карта"
+"$CTL" tap 100 $ROW2; "$CTL" type "Остаток %bm р."
+"$CTL" ok
+settle
+front_is Свойства "back in the profile"
+"$CTL" ok
+front_is SaldovikCfg "back in the frame"
+
+# A new request on «Запросы».
+"$CTL" tap 148 $TABS
+"$CTL" tap 100 150; "$CTL" menu 1
+front_is Свойства "the new request"
+"$CTL" tap 100 $ROW0; "$CTL" type "Остаток"
+"$CTL" tap 100 $ROW1; "$CTL" type "900"
+"$CTL" tap 100 $ROW2; "$CTL" type "ОСТ"
+"$CTL" ok
+front_is SaldovikCfg "back in the frame"
+
+# «Система»: the plug-in off, «Применить»: the item leaves the Today screen.
+"$CTL" tap 30 $TABS
+# The drop-down: «Нет»; a tap on the tab closes it and takes the choice.
+"$CTL" tap 100 50; "$CTL" key up; sleep 0.5; "$CTL" tap 30 $TABS; sleep 0.5
+"$CTL" softkey left
+wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 2
+n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | head -n 1)  # the profile's own, before its Tpl0's
+n=${n%\"}
+[ "$n" = 900 ] || fail "the new profile is not stored as SMS1 (its number: «$n»)"
+[ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\Req1' Text)" = ОСТ ] || fail "the new request is not stored as Req1"
+"$CTL" ok
+front_is Today "«ok»"
+within 10 item_gone ||
+    fail "the item is still on the Today screen after «Нет»"
+
+# Started again (the item is gone, so from the program itself): «Да» brings the item back.
+"$CTL" launch 'C:\Program Files\Zarnik\Saldovik\Cfg.exe'
+front_is SaldovikCfg "the second start"
+"$CTL" tap 100 50; "$CTL" key down; sleep 0.5; "$CTL" tap 30 $TABS; sleep 0.5
+"$CTL" ok
+within 15 item_on_screen || fail "the item did not come back after «Да»"
+
+# An SMS for the new profile is filed into its folder and shown, its value taken.
+"$CTL" sms 900 "Карта: Остаток 1 500,00 р." || fail "the SMS was not filed"
+"$CTL" store | grep -q "^Банк: 1" || fail "the SMS is not in the folder «Банк»: $("$CTL" store | tr '\n' ' ')"
+within 10 bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
+wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1\Var0' WV 1500.00
+
+# The new request from the icon's menu: «Послать запрос» → the second request.
+"$CTL" tap 6 6; "$CTL" menu 3; "$CTL" menu 2
+within 15 bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
+
+e2e_end "configuration program on the device"
