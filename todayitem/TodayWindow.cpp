@@ -108,8 +108,11 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         DebugLine(L"WM_DESTROY");
         // With the settings event still set, the configuration program has just stored
         // newer settings (and switched the item off, which is why it closes): the copies
-        // held here would undo them.
-        if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) != WAIT_OBJECT_0)
+        // held here would undo them. The look takes the event, so it is set again for the
+        // next window of this library, which must still reload.
+        if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0)
+            SetEvent(g_Settings.m_hNewSettingsEvent);
+        else
             g_Settings.Save();
         g_hbmBadges.Reset();
         DllUnregisterServer();

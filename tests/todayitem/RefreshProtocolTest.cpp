@@ -119,4 +119,20 @@ TEST_F(RefreshProtocol, ProfileLogGetsOneLinePerNewSms)
     EXPECT_EQ(std::string(buf, got), "1: \n1: \n");
 }
 
+TEST_F(RefreshProtocol, ClosingKeepsSettingsJustAppliedByTheConfigurationProgram)
+{
+    for (bool applied : { true, false }) {
+        g_Settings.HistTOut = 10;
+        g_Settings.Save();
+        g_Settings.HistTOut = 77;  // the item's own copy, older than what was applied
+        if (applied)
+            SetEvent(g_Settings.m_hNewSettingsEvent);
+        DestroyWindow(g_hwndItem);
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"HistTOut"), applied ? 10u : 77u) << applied;
+        EXPECT_EQ(WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0, applied)
+            << "the next window still learns of the change";
+        ASSERT_NE(InitializeCustomItem(&listItem, shell), nullptr);
+    }
+}
+
 }  // namespace
