@@ -68,7 +68,13 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     done
     "$CTL" sms 000100 'Баланс: 237.50 руб.'
     for i in $(seq 1 40); do "$CTL" shown | grep -q '^237.50 руб.$' && break; sleep 0.25; done
-    "$CTL" screenshot "$SHOTS/item-$size-before.png"
+    # The item stores the value before it repaints: before the SMS the empty balance (0) is
+    # below the critical value and red, so the picture is awaited, not taken at once.
+    for i in $(seq 1 20); do
+        "$CTL" screenshot "$SHOTS/item-$size-before.png" >/dev/null 2>&1
+        [ "$(red_pixels "$SHOTS/item-$size-before.png" 0 20)" -lt 5 ] && break
+        sleep 0.5
+    done
     [ "$(red_pixels "$SHOTS/item-$size-before.png" 0 20)" -lt 5 ] || fail "red text before any edit"
 
     # «Свойства» on the balance: theme colour off, red from the sliders, the font dialog
