@@ -50,6 +50,9 @@ std::wstring StopReason(const FieldExplanation& f)
     case FIELD_NO_AMOUNT_BEFORE:
         swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_AMOUNT), f.follow);
         break;
+    case FIELD_NO_AMOUNT_HERE:
+        swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_AMOUNT_HERE), f.literal);
+        break;
     default:  // nothing scanned, or no scanner and nothing before it
         swprintf(reason, _countof(reason), LoadStr(IDS_RESULT_NO_SCAN), f.letter, f.type);
         break;

@@ -318,6 +318,7 @@ int ScanMoney(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS])
     enum { Before, Whole, Fraction } state = Before;
     size_t wholeDigits = 0;
     Utf16 decimal = 0;  // after groups of thousands: the other separator; 0: either
+    size_t spaceGroups = 0;
     while (!AtEnd(cur)) {
         const Utf16 c = Current(cur);
         const bool digit = CharIsDigit(c);
@@ -357,7 +358,11 @@ int ScanMoney(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS])
             ++cur.pos;
             continue;
         }
-        if (decimal == 0 && IsGroupSpace(c) && DigitFollows(cur)) {
+        // A space between groups of thousands: after a first group of one to three digits
+        // and before a group of exactly three, so «*8512 1870.00» stays two numbers.
+        if (decimal == 0 && IsGroupSpace(c) && DigitFollows(cur) && DigitRun(cur, cur.pos + 1) == 3 &&
+            (spaceGroups > 0 || (wholeDigits >= 1 && wholeDigits <= 3))) {
+            ++spaceGroups;
             ++cur.pos;  // thousands separator
             continue;
         }
@@ -467,6 +472,31 @@ int ScanAmountBefore(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], const U
     return 0;
 }
 
+int ScanAmountHere(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], size_t& amountAt)
+{
+    value[0] = 0;
+    cur.tooLong = false;
+    size_t start = cur.pos;
+    while (start < cur.length && ((IsGroupSpace(cur.text[start]) && cur.text[start] != '\'') || cur.text[start] == '\t'))
+        ++start;
+    if (start >= cur.length)
+        return 0;
+    const Utf16 c = cur.text[start];
+    if (!CharIsDigit(c) && !(IsMinus(c) && start + 1 < cur.length && CharIsDigit(cur.text[start + 1])))
+        return 0;
+    TextCursor sub = { cur.text, cur.length, start, false };
+    const int result = ScanMoney(sub, value);
+    if (sub.tooLong) {
+        cur.tooLong = true;
+        return 0;
+    }
+    if (result > 0) {
+        amountAt = start;
+        cur.pos = sub.pos;
+    }
+    return result;
+}
+
 namespace {
 
 int Position(size_t pos)
@@ -562,6 +592,15 @@ int MatchFields(ParseFieldList& fields, const Utf16* text, size_t length, int ou
             }
             // With a letter that is not a letter it has no scanner, as before.
             [[fallthrough]];
+        case FIELD_AMOUNT_HERE:
+            if (f.type == FIELD_AMOUNT_HERE && CharIsAlpha(f.letter)) {
+                size_t amountAt = 0;
+                outcome = ScanAmountHere(cur, f.value, amountAt);
+                if (e && outcome)
+                    e->scanFrom = Position(amountAt);
+                break;
+            }
+            [[fallthrough]];
         default:
             // No scanner: an empty value, the cursor stays, and the outcome of the field
             // scanned before decides.
@@ -579,9 +618,11 @@ int MatchFields(ParseFieldList& fields, const Utf16* text, size_t length, int ou
                 return stop(i, FIELD_NO_SCANNER_FIRST);
             if (cur.tooLong)
                 return stop(i, FIELD_TOO_LONG);
-            return stop(i, f.type == FIELD_AMOUNT_BEFORE ? FIELD_NO_AMOUNT_BEFORE : FIELD_NOTHING_SCANNED);
+            return stop(i, f.type == FIELD_AMOUNT_BEFORE ? FIELD_NO_AMOUNT_BEFORE
+                           : f.type == FIELD_AMOUNT_HERE ? FIELD_NO_AMOUNT_HERE
+                                                         : FIELD_NOTHING_SCANNED);
         }
-        const Utf16 type = f.type == FIELD_AMOUNT_BEFORE && CharIsAlpha(f.letter) ? Utf16('m') : f.type;
+        const Utf16 type = IsAmountField(f.letter, f.type) ? Utf16('m') : f.type;
         const bool stored = sink.Store(f.letter, type, f.value);
         if (e)
             e->verdict = !scanned ? FIELD_NO_SCANNER : stored ? FIELD_STORED : FIELD_DROPPED;

@@ -19,6 +19,10 @@
 // The type of an amount found by the text after it: %b<RUB|RUR|р.> (see SplitParseString).
 // Its value goes to the letter's money variable.
 #define FIELD_AMOUNT_BEFORE '<'
+// The type of an amount that must stand right after the literal before it, only blanks
+// between: "Dostupno: %b=" reads «Dostupno: 48 310,55» but nothing of «Dostupno: kredit
+// do 300 000». Its value goes to the letter's money variable.
+#define FIELD_AMOUNT_HERE '='
 
 // One field of a parse string: % with its letter and type, and the literal before it.
 struct ParseField {
@@ -97,6 +101,7 @@ enum FieldVerdict {
     FIELD_NOTHING_SCANNED,     // no value from scanFrom on: stop
     FIELD_TOO_LONG,            // the number has more characters than a value holds: stop
     FIELD_NO_AMOUNT_BEFORE,    // type <: no number stands right before its texts: stop
+    FIELD_NO_AMOUNT_HERE,      // type =: no number stands right at scanFrom: stop
     FIELD_NO_SCANNER,          // a type without scanner: empty value, the earlier outcome
     FIELD_NO_SCANNER_FIRST,    // the same with no field scanned before in the run: stop
 };
@@ -164,6 +169,17 @@ int ScanChar(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS]);
 int ScanAmountBefore(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], const Utf16* follow, size_t followLength,
                      size_t& followAt, size_t& amountAt);
 
+// The amount that begins at the cursor, only blanks (space, tab, no-break spaces) before
+// it, read as ScanMoney reads it; amountAt: where it began. 0: none (the cursor stays).
+int ScanAmountHere(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], size_t& amountAt);
+
+// Whether a field of type `type` with letter `letter` is one of the amount forms (%b<,
+// %b=), whose value goes to the letter's money variable.
+inline bool IsAmountField(Utf16 letter, Utf16 type)
+{
+    return (type == FIELD_AMOUNT_BEFORE || type == FIELD_AMOUNT_HERE) && CharIsAlpha(letter);
+}
+
 // Calls found(letter, type) for every field of a parse string whose letter and type are
 // both letters, left to right; the variables of a profile are made from these.
 template <class Fn>
@@ -175,7 +191,7 @@ void ForEachVariableField(const Utf16* parse, size_t length, Fn found)
         if (i + 2 < length && CharIsAlpha(parse[i + 1]) && CharIsAlpha(parse[i + 2])) {
             found(parse[i + 1], parse[i + 2]);
             i += 2;  // continue after the type character
-        } else if (i + 2 < length && CharIsAlpha(parse[i + 1]) && parse[i + 2] == FIELD_AMOUNT_BEFORE) {
+        } else if (i + 2 < length && IsAmountField(parse[i + 1], parse[i + 2])) {
             found(parse[i + 1], Utf16('m'));  // an amount: a money variable
             i += 2;
         }

@@ -75,6 +75,7 @@
 #define IDS_RESULT_OTHER_CASE  785
 #define IDS_RESULT_TOO_LONG    787
 #define IDS_RESULT_NO_AMOUNT   789
+#define IDS_RESULT_NO_AMOUNT_HERE 795
 
 // Request dialog rows.
 #define IDS_REQ_CAPT           725

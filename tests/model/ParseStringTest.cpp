@@ -227,7 +227,8 @@ TEST(ParseStringScanners, ANumberThatDoesNotFitStoresNothing)
         { 'm', std::wstring(46, L'1') + L",5", L"", true },             // the fraction too
         { 'f', std::wstring(47, L'1') + L".", L"", true },
         { 'm', L"1,234" + std::wstring(44, L'0'), L"", true },
-        { 'm', L"1 " + std::wstring(47, L'2'), L"", true },             // across a group space
+        { 'm', L"1" + std::wstring(47, L'2'), L"", true },
+        { 'm', [] { std::wstring t = L"1"; for (int i = 0; i < 16; ++i) t += L" 222"; return t; }(), L"", true },  // across group spaces
     };
     for (const Case& c : cases) {
         TextCursor cur = { c.text.c_str(), c.text.size(), 0 };
@@ -547,6 +548,69 @@ TEST(ParseStringAmountBefore, TakesTheNumberRightBeforeOneOfItsTexts)
         EXPECT_EQ(Match(c.parse, c.sms, stored), c.outcome) << c.parse << L" on " << c.sms;
         EXPECT_EQ(stored, c.stored) << c.parse << L" on " << c.sms;
     }
+}
+
+TEST(ParseStringScanners, ASpaceJoinsOnlyGroupsOfThousands)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* value;
+        size_t cursorAfter;
+    } cases[] = {
+        { L"*8512 1870.00 RUB", L"8512", 5 },      // a card number, then the amount
+        { L"8512 187", L"8512", 4 },                 // four digits before: no grouping
+        { L"12 34", L"12", 2 },                      // a group of two: not a grouping
+        { L"1 2345", L"1", 1 },
+        { L"48 310,55 RUB", L"48310.55", 9 },
+        { L"1 234 567,89", L"1234567.89", 12 },
+        { L"300 000 RUB", L"300000", 7 },
+        { L"1 234 56", L"1234", 5 },                 // the group after is not of three
+        { L"-1 250,00", L"-1250.00", 9 },
+    };
+    for (const Case& c : cases) {
+        const std::wstring text = c.text;
+        TextCursor cur = { text.c_str(), text.size(), 0 };
+        Utf16 value[PARSE_VALUE_CHARS];
+        ScanMoney(cur, value);
+        EXPECT_STREQ(value, c.value) << text;
+        EXPECT_EQ(cur.pos, c.cursorAfter) << text;
+    }
+}
+
+TEST(ParseStringAmountHere, TakesOnlyTheNumberRightAfterTheLiteral)
+{
+    struct Case {
+        std::wstring parse, sms, stored;
+        int outcome;
+    } cases[] = {
+        { L"%b<RUB>", L"Karta *8512 1870.00 RUB", L"bm=1870.00;", 7 },
+        { L"Dostupno: %b=", L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"bm=48310.55;", 8 },
+        { L"Dostupno: %b=", L"Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!", L"", 0 },
+        { L"Dostupno:%b=", L"Dostupno:\x00A0-12,50", L"bm=-12.50;", 6 },
+        { L"Bal: INR %b=", L"Avl Bal: INR 1,250.50 as on 12-03", L"bm=1250.50;", 7 },
+        { L"Ostatok %b= RUB %cm", L"Ostatok 5 RUB 7", L"bm=5;cm=7;", 1 },  // matching goes on after the amount
+        { L"Ostatok %b=", L"Ostatok", L"", 0 },
+        { L"%b=", L"  15", L"bm=15;", 2 },
+        // Not a letter before =: no scanner, as before.
+        { L"%bm %1=", L"5 RUB", L"bm=5;1==;", 1 },
+    };
+    for (const Case& c : cases) {
+        std::wstring stored;
+        EXPECT_EQ(Match(c.parse, c.sms, stored), c.outcome) << c.parse << L" on " << c.sms;
+        EXPECT_EQ(stored, c.stored) << c.parse << L" on " << c.sms;
+    }
+    // The explanation says why it stopped, and %b= makes a money variable.
+    const std::wstring parse = L"Dostupno: %b=", sms = L"Dostupno: kredit 300 RUB";
+    ParseFieldList fields;
+    SplitParseString(parse.c_str(), parse.size(), fields);
+    RecordingSink sink;
+    static TemplateExplanation e;
+    MatchFields(fields, sms.c_str(), sms.size(), 0, sink, &e);
+    EXPECT_EQ(e.stoppedAt, 0);
+    EXPECT_EQ(e.fields[0].verdict, FIELD_NO_AMOUNT_HERE);
+    std::wstring found;
+    ForEachVariableField(parse.c_str(), parse.size(), [&](Utf16 l, Utf16 t) { found += l; found += t; });
+    EXPECT_EQ(found, L"bm");
 }
 
 // ---- explanations ----

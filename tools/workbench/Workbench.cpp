@@ -333,6 +333,9 @@ std::wstring FieldLine(const CProfile& p, const FieldExplanation& f)
     case FIELD_NO_AMOUNT_BEFORE:
         return L"    stopped here: " + literal + L"no number stands right before " + Quoted(f.follow) + L" from " +
                std::to_wstring(f.scanFrom) + L" on\n";
+    case FIELD_NO_AMOUNT_HERE:
+        return L"    stopped here: " + literal + L"no number stands right at " + std::to_wstring(f.scanFrom) + L" (" +
+               Quoted(Slice(p, f.scanFrom, 260)) + L")\n";
     case FIELD_NO_SCANNER:
         return L"    " + literal + L"type " + type + L" has no scanner: an empty value\n";
     case FIELD_NO_SCANNER_FIRST:
@@ -380,11 +383,12 @@ void Run(CProfile& p, const Options& o)
             Out(L"  no fields\n");
         for (int i = 0; i < fields.count; ++i) {
             const ParseField& f = fields.fields[i];
-            const bool amount = f.type == FIELD_AMOUNT_BEFORE && IsWordChar(f.letter);
+            const bool amount = IsAmountField(f.letter, f.type);
             const wchar_t type = amount ? L'm' : f.type;
             const CVariable* v = FindVariable(p, f.letter);
             Out(L"  field %" + std::wstring(1, f.letter) + std::wstring(1, f.type) +
-                (amount ? L" before " + Quoted(f.follow) : std::wstring()) + L" after " + Quoted(f.literal) +
+                (amount && f.type == FIELD_AMOUNT_BEFORE ? L" before " + Quoted(f.follow) : std::wstring()) +
+                (amount && f.type == FIELD_AMOUNT_HERE ? L" right" : L"") + L" after " + Quoted(f.literal) +
                 (v && v->Ch[1] == type ? L"" : L" (no variable of this type: value dropped)") + L"\n");
             if (e.keyword == KEYWORD_FOUND && i < e.fieldCount)
                 Out(FieldLine(p, e.fields[i]));

@@ -1,0 +1,597 @@
+#include "Learner.h"
+
+#include "TemplateRun.h"
+
+#include <new>
+
+#ifdef _WIN32
+#define LEARN_TEXT(s) L##s
+#else
+#define LEARN_TEXT(s) u##s
+#endif
+
+namespace {
+
+const size_t kSmsChars = LEARN_SMS_CHARS - 1;
+const size_t kMaxLiteral = PARSE_LITERAL_CHARS - 1;
+const size_t kMaxKeyword = LEARN_KEYWORD_CHARS - 1;
+const int kMaxCandidates = 8;
+
+// The value a variable starts from in a check: no scanner yields it, so an example whose
+// mark equals the stored value cannot pass by accident.
+const Utf16 kStartValue[] = { 0x2400, '?', 0 };
+
+size_t Cut(const LearnExample& e)
+{
+    return e.smsLength < kSmsChars ? e.smsLength : kSmsChars;
+}
+
+bool Equal(const Utf16* a, const Utf16* b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+template <size_t N>
+void Copy(Utf16 (&dst)[N], const Utf16* src)
+{
+    CopyBounded(dst, src, BoundedLength(src, N));
+}
+
+template <size_t N>
+void Append(Utf16 (&dst)[N], const Utf16* src, size_t length)
+{
+    size_t at = BoundedLength(dst, N);
+    for (size_t i = 0; i < length && at + 1 < N; ++i)
+        dst[at++] = src[i];
+    dst[at] = 0;
+}
+
+template <size_t N>
+void AppendText(Utf16 (&dst)[N], const char* ascii)
+{
+    size_t at = BoundedLength(dst, N);
+    for (; *ascii && at + 1 < N; ++ascii)
+        dst[at++] = static_cast<Utf16>(*ascii);
+    dst[at] = 0;
+}
+
+bool IsBlank(Utf16 c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x00A0 || c == 0x202F;
+}
+
+bool IsCurrencySymbol(Utf16 c)
+{
+    return c == '$' || c == 0x20AC || c == 0x20BD || c == 0x20B9 || c == 0x00A3 || c == 0x20B8 || c == 0x20B4 ||
+           c == 0x20BC || c == 0x00A5;
+}
+
+// A currency written as a word: three capitals (RUB, INR, AZN), or one of the
+// abbreviations banks use (Rs, р, руб, тг, грн).
+bool IsCurrencyWord(const Utf16* w, size_t n)
+{
+    if (n == 3 && w[0] >= 'A' && w[0] <= 'Z' && w[1] >= 'A' && w[1] <= 'Z' && w[2] >= 'A' && w[2] <= 'Z')
+        return true;
+    static const Utf16 words[][4] = { { 'r', 's', 0 }, { 0x0440, 0 }, { 0x0440, 0x0443, 0x0431, 0 },
+                                      { 0x0442, 0x0433, 0 }, { 0x0433, 0x0440, 0x043D, 0 } };
+    for (const auto& word : words) {
+        size_t k = 0;
+        while (k < n && word[k] && CharToLower(w[k]) == word[k])
+            ++k;
+        if (k == n && !word[k])
+            return true;
+    }
+    return false;
+}
+
+// Characters a literal, keyword or follow text cannot carry into a parse string.
+bool IsSyntax(Utf16 c)
+{
+    return c == '%' || c == '<' || c == '>' || c == '|';
+}
+
+// Reads the mark as the variable's own scanner reads it.
+bool WantedValue(const Utf16* sms, size_t start, size_t length, LearnVariable var, Utf16 (&out)[PARSE_VALUE_CHARS])
+{
+    out[0] = 0;
+    TextCursor cur = { sms, start + length, start, false };
+    int n = 0;
+    switch (var.type) {
+    case 'm':
+        n = ScanMoney(cur, out);
+        break;
+    case 'f':
+        n = ScanFloat(cur, out);
+        break;
+    case 'w':
+        n = ScanWord(cur, out);
+        break;
+    case 'd':
+        n = ScanDateTime(cur, out, '/');
+        break;
+    case 't':
+        n = ScanDateTime(cur, out, ':');
+        break;
+    default:
+        CopyBounded(out, sms + start, length);
+        n = static_cast<int>(BoundedLength(out, PARSE_VALUE_CHARS));
+        break;
+    }
+    return n > 0 && out[0];
+}
+
+// The engine's run over a set, one variable watched: which template stored it last.
+class CheckRun : public ITemplateRunHost {
+public:
+    CheckRun(const LearnedSet& set, LearnVariable var) : m_set(set), m_var(var) {}
+    int TemplateCount() const override { return m_set.count; }
+    TemplateTexts Template(int t) override
+    {
+        const LearnedTemplate& tpl = m_set.templates[t];
+        return { tpl.keyword, BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS), tpl.parse,
+                 BoundedLength(tpl.parse, LEARN_PARSE_CHARS) };
+    }
+    void Announce(int) override {}
+    void Apply(int t, const ResetSet& reset) override
+    {
+        m_current = t;
+        m_storedBy = -1;
+        Copy(m_value, reset.Contains(m_var.letter) ? reset.value : kStartValue);
+    }
+    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
+    {
+        if (letter != m_var.letter || type != m_var.type)
+            return false;
+        Copy(m_value, value);
+        m_storedBy = m_current;
+        return true;
+    }
+    int StoredBy() const { return m_storedBy; }
+    const Utf16* Value() const { return m_value; }
+
+private:
+    const LearnedSet& m_set;
+    LearnVariable m_var;
+    int m_current = -1;
+    int m_storedBy = -1;
+    Utf16 m_value[PARSE_VALUE_CHARS] = {};
+};
+
+int CheckOne(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnVariable var, const LearnExample& e,
+             LearnOutcome& out)
+{
+    out.templateIndex = -1;
+    out.value[0] = 0;
+    out.wanted[0] = 0;
+    const size_t n = Cut(e);
+    const bool noValue = e.markStart == LEARN_NO_VALUE;
+    if (!noValue) {
+        if (e.markStart < 0 || e.markLength <= 0 || static_cast<size_t>(e.markStart) + e.markLength > n ||
+            !WantedValue(e.sms, static_cast<size_t>(e.markStart), static_cast<size_t>(e.markLength), var, out.wanted))
+            return out.verdict = LEARN_BAD_MARK;
+    }
+    CheckRun run(set, var);
+    RunTemplates(e.sms, n, zero ? zero : kStartValue, zero ? zeroLength : 0, run, nullptr, 0);
+    if (run.StoredBy() >= 0) {
+        out.templateIndex = run.StoredBy();
+        Copy(out.value, run.Value());
+    }
+    if (noValue)
+        return out.verdict = run.StoredBy() < 0 ? LEARN_READ : LEARN_WRONG;
+    if (run.StoredBy() < 0)
+        return out.verdict = LEARN_UNREAD;
+    return out.verdict = Equal(out.value, out.wanted) ? LEARN_READ : LEARN_WRONG;
+}
+
+// Records where the watched variable was last stored by one template's fields.
+class PositionSink : public IValueSink {
+public:
+    explicit PositionSink(LearnVariable var) : m_var(var) {}
+    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
+    {
+        if (letter == m_var.letter && type == m_var.type) {
+            Copy(this->value, value);
+            stored = true;
+            return true;
+        }
+        return false;
+    }
+    Utf16 value[PARSE_VALUE_CHARS] = {};
+    bool stored = false;
+
+private:
+    LearnVariable m_var;
+};
+
+}  // namespace
+
+struct LearnWorkspace {
+    LearnedSet trial;
+    LearnOutcome outcomes[LEARN_MAX_EXAMPLES];
+    bool wasRead[LEARN_MAX_EXAMPLES];
+    LearnedTemplate candidates[kMaxCandidates];
+    TemplateExplanation explain;
+    ParseFieldList fields;
+};
+
+namespace {
+
+// Where the last field that stored var began when tpl alone ran over text; -1: it stored
+// nothing. value receives what it stored.
+int StoredAt(LearnWorkspace& ws, const LearnedTemplate& tpl, LearnVariable var, const Utf16* text, size_t n,
+             Utf16 (&value)[PARSE_VALUE_CHARS])
+{
+    SplitParseString(tpl.parse, BoundedLength(tpl.parse, LEARN_PARSE_CHARS), ws.fields);
+    PositionSink sink(var);
+    MatchFields(ws.fields, text, n, 0, sink, &ws.explain);
+    if (!sink.stored)
+        return -1;
+    int at = -1;
+    for (int i = 0; i < ws.explain.fieldCount; ++i)
+        if (ws.explain.fields[i].verdict == FIELD_STORED && ws.explain.fields[i].letter == var.letter)
+            at = ws.explain.fields[i].scanFrom;
+    Copy(value, sink.value);
+    return at;
+}
+
+// The field of the variable as a parse string writes it: %b= for money (the number right
+// after the literal), %b<type> otherwise.
+void AppendField(Utf16 (&parse)[LEARN_PARSE_CHARS], LearnVariable var)
+{
+    const Utf16 field[] = { '%', var.letter, var.type == 'm' ? Utf16(FIELD_AMOUNT_HERE) : var.type };
+    Append(parse, field, 3);
+}
+
+// A candidate whose anchor is the label before the value: words[0..k] back from the value.
+void LabelBefore(const Utf16* t, size_t n, size_t s, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    (void)n;
+    size_t i = s;
+    while (i > 0 && IsBlank(t[i - 1]))
+        --i;
+    // A currency right before the amount belongs to the literal, not to the label.
+    if (i > 0 && IsCurrencySymbol(t[i - 1])) {
+        --i;
+    } else {
+        size_t j = i;
+        if (j > 0 && t[j - 1] == '.')
+            --j;
+        size_t k = j;
+        while (k > 0 && CharIsAlpha(t[k - 1]))
+            --k;
+        if (k < j && IsCurrencyWord(t + k, j - k) && (k == 0 || !CharIsAlpha(t[k - 1])))
+            i = k;
+    }
+    while (i > 0 && (IsBlank(t[i - 1]) || t[i - 1] == ':' || t[i - 1] == '-' || t[i - 1] == '=' || t[i - 1] == 0x2014))
+        --i;
+    size_t labelEnd = i;
+    if (labelEnd == 0 || !CharIsAlpha(t[labelEnd - 1]))
+        return;
+    const size_t keywordEnd = t[labelEnd] == ':' ? labelEnd + 1 : labelEnd;
+    size_t wordStart = labelEnd;
+    for (int k = 0; k < 3 && count < kMaxCandidates; ++k) {
+        // One more word to the left: letters (and an abbreviation's point) after blanks.
+        size_t w = wordStart;
+        if (k > 0) {
+            size_t b = w;
+            while (b > 0 && t[b - 1] == ' ')
+                --b;
+            if (b == w || b == 0 || !CharIsAlpha(t[b - 1]))
+                break;
+            w = b;
+        }
+        while (w > 0 && CharIsAlpha(t[w - 1]))
+            --w;
+        wordStart = w;
+        size_t keywordStart = wordStart;
+        if (keywordEnd - keywordStart > kMaxKeyword)
+            keywordStart = keywordEnd - kMaxKeyword;
+        size_t literalStart = wordStart;
+        if (s - literalStart > kMaxLiteral)
+            literalStart = s - kMaxLiteral;
+        bool clean = true;
+        for (size_t c = literalStart; c < s; ++c)
+            clean = clean && t[c] != '%';
+        if (!clean)
+            continue;
+        LearnedTemplate& tpl = out[count++];
+        CopyBounded(tpl.keyword, t + keywordStart, keywordEnd - keywordStart);
+        CopyBounded(tpl.caption, t + wordStart, labelEnd - wordStart);
+        CopyBounded(tpl.parse, t + literalStart, s - literalStart);
+        AppendField(tpl.parse, var);
+    }
+}
+
+// A candidate anchored by the words right after the value (a currency and a label, as in
+// «1 250,00 RUB ostatok»): %b<RUB ostatok>, money only.
+void LabelAfter(const Utf16* t, size_t n, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    if (var.type != 'm' || count >= kMaxCandidates)
+        return;
+    size_t i = end;
+    while (i < n && (t[i] == ' ' || t[i] == 0x00A0 || t[i] == 0x202F))
+        ++i;
+    const size_t followStart = i;
+    size_t wordStart = 0, wordEnd = 0;
+    for (int words = 0; words < 2 && i < n; ++words) {
+        const size_t w = i;
+        while (i < n && CharIsAlpha(t[i]))
+            ++i;
+        if (i == w)
+            break;
+        if (!IsCurrencyWord(t + w, i - w)) {
+            wordStart = w;
+            wordEnd = i;
+            break;
+        }
+        if (i < n && t[i] == '.')
+            ++i;
+        if (i >= n || t[i] != ' ')
+            break;
+        ++i;
+    }
+    if (wordEnd == 0 || wordEnd - followStart > PARSE_FOLLOW_CHARS - 1 || wordEnd - wordStart < 3)
+        return;
+    for (size_t c = followStart; c < wordEnd; ++c)
+        if (IsSyntax(t[c]))
+            return;
+    LearnedTemplate& tpl = out[count++];
+    CopyBounded(tpl.keyword, t + wordStart, wordEnd - wordStart);
+    CopyBounded(tpl.caption, t + wordStart, wordEnd - wordStart);
+    const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
+    tpl.parse[0] = 0;
+    Append(tpl.parse, field, 3);
+    Append(tpl.parse, t + followStart, wordEnd - followStart);
+    AppendText(tpl.parse, ">");
+}
+
+// Whether the trial set keeps every earlier example that was read, and reads the new one;
+// only examples containing the keyword of the template that changed can differ.
+bool TrialHolds(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength, const LearnExample* ex,
+                int count, const Utf16* keyword)
+{
+    const size_t kl = BoundedLength(keyword, LEARN_KEYWORD_CHARS);
+    LearnOutcome o;
+    for (int i = 0; i < count; ++i) {
+        const bool isNew = i == count - 1;
+        if (!isNew && !ws.wasRead[i])
+            continue;
+        if (!ContainsKeyword(ex[i].sms, Cut(ex[i]), keyword, kl))
+            continue;
+        if (CheckOne(ws.trial, zero, zeroLength, var, ex[i], o) != LEARN_READ)
+            return false;
+    }
+    return true;
+}
+
+// Tries tpl at every place of set, the end first; true when one holds (set then has it).
+bool TryInsert(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength, const LearnExample* ex,
+               int count, LearnedSet& set, const LearnedTemplate& tpl)
+{
+    for (int place = set.count; place >= 0; --place) {
+        ws.trial.count = set.count + 1;
+        for (int t = 0, from = 0; t < ws.trial.count; ++t)
+            ws.trial.templates[t] = t == place ? tpl : set.templates[from++];
+        if (TrialHolds(ws, var, zero, zeroLength, ex, count, tpl.keyword)) {
+            set = ws.trial;
+            return true;
+        }
+    }
+    return false;
+}
+
+// An SMS that must read nothing but does: a template that applies to it and stores
+// nothing, keyed by one of its words near the wrongly read value that no known SMS
+// read to a value contains.
+bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength, const LearnExample* ex,
+                  int count, LearnedSet& set, const LearnOutcome& wrong)
+{
+    const LearnExample& e = ex[count - 1];
+    const size_t n = Cut(e);
+    Utf16 value[PARSE_VALUE_CHARS];
+    int near = 0;
+    if (wrong.templateIndex >= 0) {
+        const int at = StoredAt(ws, set.templates[wrong.templateIndex], var, e.sms, n, value);
+        near = at < 0 ? 0 : at;
+    }
+    // Words from the read value outward, nearest first, alternating left and right.
+    size_t starts[64];
+    int words = 0;
+    for (size_t i = 0; i < n && words < 64;) {
+        if (!CharIsAlpha(e.sms[i])) {
+            ++i;
+            continue;
+        }
+        const size_t w = i;
+        while (i < n && CharIsAlpha(e.sms[i]))
+            ++i;
+        if (i - w >= 4 && i - w <= kMaxKeyword)
+            starts[words++] = w;
+    }
+    for (int a = 1; a < words; ++a)
+        for (int b = a; b > 0; --b) {
+            const long db = static_cast<long>(starts[b]) - near, dp = static_cast<long>(starts[b - 1]) - near;
+            if ((db < 0 ? -db : db) >= (dp < 0 ? -dp : dp))
+                break;
+            const size_t x = starts[b];
+            starts[b] = starts[b - 1];
+            starts[b - 1] = x;
+        }
+    for (int k = 0; k < words; ++k) {
+        size_t end = starts[k];
+        while (end < n && CharIsAlpha(e.sms[end]))
+            ++end;
+        LearnedTemplate tpl = {};
+        CopyBounded(tpl.keyword, e.sms + starts[k], end - starts[k]);
+        AppendText(tpl.caption, "-");
+        Append(tpl.caption, tpl.keyword, BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS));
+        if (set.count >= LEARN_MAX_TEMPLATES)
+            return false;
+        ws.trial = set;
+        ws.trial.templates[ws.trial.count++] = tpl;
+        if (TrialHolds(ws, var, zero, zeroLength, ex, count, tpl.keyword)) {
+            set = ws.trial;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+size_t LearnWorkspaceSize()
+{
+    return sizeof(LearnWorkspace);
+}
+
+LearnWorkspace* LearnWorkspaceInit(void* memory, size_t size)
+{
+    if (!memory || size < sizeof(LearnWorkspace))
+        return nullptr;
+    return new (memory) LearnWorkspace();
+}
+
+const Utf16* LearnVerdictText(int verdict)
+{
+    static const Utf16 read[] = LEARN_TEXT("read");
+    static const Utf16 wrong[] = LEARN_TEXT("read another value");
+    static const Utf16 unread[] = LEARN_TEXT("unread");
+    static const Utf16 badMark[] = LEARN_TEXT("cannot cover: the mark is no value of the variable's type");
+    static const Utf16 noAnchor[] = LEARN_TEXT("cannot cover: no label before or after the value");
+    static const Utf16 conflict[] = LEARN_TEXT("cannot cover: every template that reads it breaks an SMS known before");
+    static const Utf16 budget[] = LEARN_TEXT("cannot cover: too many templates or examples");
+    switch (verdict) {
+    case LEARN_READ:
+        return read;
+    case LEARN_WRONG:
+        return wrong;
+    case LEARN_UNREAD:
+        return unread;
+    case LEARN_BAD_MARK:
+        return badMark;
+    case LEARN_NO_ANCHOR:
+        return noAnchor;
+    case LEARN_CONFLICT:
+        return conflict;
+    default:
+        return budget;
+    }
+}
+
+int CheckTemplates(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnVariable var,
+                   const LearnExample* examples, int count, LearnOutcome* outcomes)
+{
+    int read = 0;
+    for (int i = 0; i < count; ++i)
+        if (CheckOne(set, zero, zeroLength, var, examples[i], outcomes[i]) == LEARN_READ)
+            ++read;
+    return read;
+}
+
+int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength,
+                    const LearnExample* examples, int count, LearnedSet& set, LearnOutcome& outcome)
+{
+    outcome.templateIndex = -1;
+    outcome.value[0] = outcome.wanted[0] = 0;
+    if (count <= 0 || count > LEARN_MAX_EXAMPLES || set.count < 0 || set.count > LEARN_MAX_TEMPLATES)
+        return outcome.verdict = LEARN_OUT_OF_BUDGET;
+    for (int i = 0; i + 1 < count; ++i)
+        ws.wasRead[i] = CheckOne(set, zero, zeroLength, var, examples[i], ws.outcomes[i]) == LEARN_READ;
+    const LearnExample& e = examples[count - 1];
+    const int now = CheckOne(set, zero, zeroLength, var, e, outcome);
+    if (now == LEARN_READ || now == LEARN_BAD_MARK)
+        return now;
+    if (set.count >= LEARN_MAX_TEMPLATES)
+        return outcome.verdict = LEARN_OUT_OF_BUDGET;
+
+    if (e.markStart == LEARN_NO_VALUE) {
+        if (!BlockNoValue(ws, var, zero, zeroLength, examples, count, set, outcome))
+            return outcome.verdict = LEARN_CONFLICT;
+        return CheckOne(set, zero, zeroLength, var, e, outcome);
+    }
+
+    const size_t n = Cut(e);
+    const size_t s = static_cast<size_t>(e.markStart);
+    int candidates = 0;
+    LabelBefore(e.sms, n, s, var, ws.candidates, candidates);
+    LabelAfter(e.sms, n, s + static_cast<size_t>(e.markLength), var, ws.candidates, candidates);
+    bool selfRead = false;
+    for (int c = 0; c < candidates; ++c) {
+        // The template alone must read this SMS at the mark, not an equal amount elsewhere.
+        Utf16 value[PARSE_VALUE_CHARS];
+        if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != e.markStart || !Equal(value, outcome.wanted))
+            continue;
+        selfRead = true;
+        const LearnedTemplate tpl = ws.candidates[c];
+        if (TryInsert(ws, var, zero, zeroLength, examples, count, set, tpl))
+            return CheckOne(set, zero, zeroLength, var, e, outcome);
+    }
+    return outcome.verdict = selfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
+}
+
+int LearnTemplates(LearnWorkspace& ws, LearnVariable var, const LearnExample* examples, int count,
+                   LearnedSet& out, LearnOutcome* outcomes)
+{
+    out.count = 0;
+    int verdicts[LEARN_MAX_EXAMPLES];
+    for (int i = 0; i < count; ++i) {
+        if (i >= LEARN_MAX_EXAMPLES) {
+            outcomes[i].verdict = LEARN_OUT_OF_BUDGET;
+            outcomes[i].templateIndex = -1;
+            outcomes[i].value[0] = outcomes[i].wanted[0] = 0;
+            continue;
+        }
+        verdicts[i] = LearnAddExample(ws, var, nullptr, 0, examples, i + 1, out, outcomes[i]);
+    }
+    // A final look with the whole set, keeping the reason of what could not be covered.
+    int read = 0;
+    for (int i = 0; i < count && i < LEARN_MAX_EXAMPLES; ++i) {
+        const int v = CheckOne(out, nullptr, 0, var, examples[i], outcomes[i]);
+        if (v == LEARN_READ)
+            ++read;
+        else if (verdicts[i] != LEARN_READ)
+            outcomes[i].verdict = verdicts[i];
+    }
+    return read;
+}
+
+bool LearnValueAt(const Utf16* sms, size_t smsLength, size_t at, LearnVariable var, int& start, int& length)
+{
+    const size_t n = smsLength < kSmsChars ? smsLength : kSmsChars;
+    if (at >= n)
+        return false;
+    Utf16 value[PARSE_VALUE_CHARS];
+    if (var.type != 'm' && var.type != 'f') {
+        // A word: the letters and digits around the tap.
+        if (!CharIsAlpha(sms[at]) && !CharIsDigit(sms[at]))
+            return false;
+        size_t a = at, b = at;
+        while (a > 0 && (CharIsAlpha(sms[a - 1]) || CharIsDigit(sms[a - 1])))
+            --a;
+        while (b < n && (CharIsAlpha(sms[b]) || CharIsDigit(sms[b])))
+            ++b;
+        start = static_cast<int>(a);
+        length = static_cast<int>(b - a);
+        return true;
+    }
+    // The leftmost place a number may begin from which the scan covers the tap.
+    const size_t from = at > 2 * PARSE_VALUE_CHARS ? at - 2 * PARSE_VALUE_CHARS : 0;
+    for (size_t s = from; s <= at; ++s) {
+        const Utf16 c = sms[s];
+        const bool opens = CharIsDigit(c) || ((c == '-' || c == 0x2212) && s + 1 < n && CharIsDigit(sms[s + 1]));
+        if (!opens || (s > 0 && (CharIsDigit(sms[s - 1]) || sms[s - 1] == '.' || sms[s - 1] == ',')))
+            continue;
+        TextCursor cur = { sms, n, s, false };
+        const int r = var.type == 'm' ? ScanMoney(cur, value) : ScanFloat(cur, value);
+        if (r > 0 && cur.pos > at) {
+            start = static_cast<int>(s);
+            length = static_cast<int>(cur.pos - s);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include "Learner.h"
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const LearnVariable kMoney = { 'b', 'm' };
+
+// An example given as the SMS and the value as written in it (the n-th occurrence);
+// an empty value: the SMS must read nothing.
+struct Ex {
+    std::wstring sms;
+    std::wstring value;
+    int occurrence;
+};
+
+LearnExample Mark(const Ex& e)
+{
+    LearnExample x = { e.sms.c_str(), e.sms.size(), LEARN_NO_VALUE, 0 };
+    if (e.value.empty())
+        return x;
+    size_t at = std::wstring::npos;
+    for (int k = 0; k < (e.occurrence ? e.occurrence : 1); ++k)
+        at = e.sms.find(e.value, at == std::wstring::npos ? 0 : at + 1);
+    EXPECT_NE(at, std::wstring::npos) << e.sms;
+    x.markStart = static_cast<int>(at);
+    x.markLength = static_cast<int>(e.value.size());
+    return x;
+}
+
+std::vector<LearnExample> Marks(const std::vector<Ex>& ex)
+{
+    std::vector<LearnExample> out;
+    for (const Ex& e : ex)
+        out.push_back(Mark(e));
+    return out;
+}
+
+struct Workspace {
+    Workspace() : memory(new char[LearnWorkspaceSize()]), ws(LearnWorkspaceInit(memory.get(), LearnWorkspaceSize())) {}
+    std::unique_ptr<char[]> memory;
+    LearnWorkspace* ws;
+};
+
+std::wstring Describe(const LearnedSet& set)
+{
+    std::wstring s;
+    for (int t = 0; t < set.count; ++t)
+        s += std::wstring(L"[") + set.templates[t].keyword + L"|" + set.templates[t].parse + L"] ";
+    return s;
+}
+
+// Every example of `others` is read by set to its value (or to nothing).
+void ExpectReads(const LearnedSet& set, const std::vector<Ex>& others, LearnVariable var = kMoney)
+{
+    const std::vector<LearnExample> ex = Marks(others);
+    std::vector<LearnOutcome> out(ex.size());
+    CheckTemplates(set, nullptr, 0, var, ex.data(), static_cast<int>(ex.size()), out.data());
+    for (size_t i = 0; i < ex.size(); ++i)
+        EXPECT_EQ(out[i].verdict, LEARN_READ)
+            << others[i].sms << L" read «" << out[i].value << L"» by " << Describe(set);
+}
+
+// What learning produces stays within the engine's limits and is never a bare field.
+void ExpectWellFormed(const LearnedSet& set)
+{
+    for (int t = 0; t < set.count; ++t) {
+        const LearnedTemplate& tpl = set.templates[t];
+        EXPECT_GT(std::wcslen(tpl.keyword), 0u) << tpl.parse;
+        EXPECT_LE(std::wcslen(tpl.keyword), 31u);
+        ParseFieldList f;
+        SplitParseString(tpl.parse, std::wcslen(tpl.parse), f);
+        if (f.count > 0)
+            EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE) << tpl.parse;
+    }
+}
+
+// ---- one example per kind reads that kind's other messages ----
+
+TEST(Learner, OneExamplePerKindReadsTheKindsOtherMessages)
+{
+    struct Kind {
+        const char* name;
+        Ex taught;
+        std::vector<Ex> others;
+    } kinds[] = {
+        { "Cyrillic label with a colon, currency after",
+          { L"Баланс: 1 234,56 р.", L"1 234,56" },
+          { { L"Баланс: 15,00 р.", L"15,00" }, { L"Баланс: -150,00 р.", L"-150,00" },
+            { L"Баланс: 1 000 000,00 р. Спасибо", L"1 000 000,00" } } },
+        { "Cyrillic label without colon after a purchase",
+          { L"Покупка 200,00 RUB, AZBUKA. Доступно 12 500,00 RUB", L"12 500,00" },
+          { { L"Покупка 1 200,00 RUB, MAGNIT. Доступно 300,00 RUB", L"300,00" },
+            { L"Покупка 5,00 RUB, METRO. Доступно 5,00 RUB", L"5,00", 2 } } },
+        { "transliterated, balance after the purchase",
+          { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55" },
+          { { L"Karta *1234: pokupka 99,90 RUB. Dostupno: 310,00 RUB", L"310,00" },
+            { L"Karta *5678: oplata 15 000,00 RUB. Dostupno: 1 000 000,00 RUB", L"1 000 000,00" } } },
+        { "transliterated, balance before the purchase",
+          { L"Ostatok: 2 000,50 RUB. Spisanie 150,00 RUB", L"2 000,50" },
+          { { L"Ostatok: 7,00 RUB. Spisanie 1 150,00 RUB", L"7,00" } } },
+        { "transliterated, no colon, short currency",
+          { L"Balans 150 р.", L"150" },
+          { { L"Balans 99 р.", L"99" }, { L"Balans -15 р.", L"-15" } } },
+        { "English abbreviation, currency before",
+          { L"Rs.500.00 debited from a/c XX1234 on 12-03. Avl Bal Rs.15,000.00", L"15,000.00" },
+          { { L"Rs.75.25 debited from a/c XX1234 on 13-03. Avl Bal Rs.1,00,000.00", L"1,00,000.00" } } },
+        { "English, currency code before, colon",
+          { L"Your a/c XX1234 is debited with INR 500.00. Available balance: INR 1,250.50", L"1,250.50" },
+          { { L"Your a/c XX1234 is debited with INR 1,500.00. Available balance: INR 20.00", L"20.00" } } },
+        { "English short label, currency after",
+          { L"Card *4321 purchase 12.40 AZN. Bal: 1,310.00 AZN", L"1,310.00" },
+          { { L"Card *4321 purchase 2.00 AZN. Bal: 8.60 AZN", L"8.60" } } },
+        { "foreign-currency purchase, balance in home currency",
+          { L"Pokupka 25.00 USD, karta *1234. Dostupno: 1 800,00 RUB", L"1 800,00" },
+          { { L"Pokupka 1 025.00 EUR, karta *1234. Dostupno: 80,00 RUB", L"80,00" } } },
+        { "label after the value",
+          { L"Karta *1234: 5 000,00 RUB ostatok", L"5 000,00" },
+          { { L"Karta *9999: 12,00 RUB ostatok", L"12,00" } } },
+    };
+    Workspace w;
+    ASSERT_NE(w.ws, nullptr);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const LearnExample ex = Mark(k.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, kMoney, &ex, 1, set, &out), 1);
+        EXPECT_EQ(out.verdict, LEARN_READ) << k.taught.sms;
+        EXPECT_EQ(set.count, 1);
+        ExpectWellFormed(set);
+        ExpectReads(set, k.others);
+        // Messages of no kind read nothing.
+        ExpectReads(set, { { L"Kod podtverzhdeniya: 4821. Nikomu ne soobshchayte", L"" },
+                           { L"Vash kod 123 456", L"" },
+                           { L"Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!", L"" } });
+    }
+}
+
+// ---- the made-up bank, taught one SMS at a time ----
+
+TEST(Learner, TheBankOfSender7777TaughtOneSmsAtATime)
+{
+    const std::vector<Ex> taught = {
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55" },
+        { L"Dostupno sredstv: 52 200,65 RUB", L"52 200,65" },
+        { L"Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!", L"" },
+        { L"Popolnenie 10 000,00 RUB. Balans: 62 200,65 RUB", L"62 200,65" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set = {};
+    for (size_t i = 0; i < ex.size(); ++i) {
+        LearnOutcome out;
+        EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out), LEARN_READ)
+            << taught[i].sms << L": " << LearnVerdictText(out.verdict);
+        // Every example so far stays read.
+        ExpectReads(set, std::vector<Ex>(taught.begin(), taught.begin() + static_cast<long>(i) + 1));
+    }
+    ExpectWellFormed(set);
+    EXPECT_EQ(set.count, 3) << Describe(set);  // the advert needed none
+    ExpectReads(set, { { L"Karta *1234: pokupka 10,00 RUB. Dostupno: 8 000,00 RUB", L"8 000,00" },
+                       { L"Dostupno sredstv: 100,00 RUB", L"100,00" },
+                       { L"Popolnenie 500,00 RUB. Balans: 600,00 RUB", L"600,00" },
+                       { L"Zorkobank: Dostupno: ipoteka ot 5,9% na 20 let", L"" },
+                       { L"Kod: 4821. Nikomu ne soobshchayte", L"" } });
+}
+
+// ---- adding an example never breaks an earlier one ----
+
+TEST(Learner, AnAdvertReadAsAValueIsStoppedWithoutBreakingTheKnownKinds)
+{
+    const std::vector<Ex> taught = {
+        { L"Spisanie 100,00 RUB. Ostatok 900,00 RUB", L"900,00" },
+        { L"Ostatok 5 000 RUB na kartu v podarok!", L"" },  // reads 5000 until taught
+        { L"Zachislenie 50,00 RUB. Ostatok 950,00 RUB", L"950,00" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set = {};
+    for (size_t i = 0; i < ex.size(); ++i) {
+        LearnOutcome out;
+        const int verdict = LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out);
+        EXPECT_EQ(verdict, LEARN_READ) << taught[i].sms << L": " << LearnVerdictText(verdict) << L" " << Describe(set);
+        ExpectReads(set, std::vector<Ex>(taught.begin(), taught.begin() + static_cast<long>(i) + 1));
+    }
+    ExpectReads(set, { { L"Spisanie 1,00 RUB. Ostatok 1 899,00 RUB", L"1 899,00" },
+                       { L"Ostatok 300 RUB na kartu v podarok!", L"" } });
+}
+
+TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
+{
+    struct Case {
+        Ex taught;
+        LearnVariable var;
+        Ex other;
+    } cases[] = {
+        { { L"Pokupka 500,00 RUB. Ostatok 500,00 RUB", L"500,00", 2 }, kMoney,
+          { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"480,00" } },
+        { { L"Pokupka 500,00 RUB. Ostatok 500,00 RUB", L"500,00", 1 }, { 'p', 'm' },
+          { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"20,00" } },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1);
+        ExpectReads(set, { c.other }, c.var);
+    }
+}
+
+// ---- what cannot be learned is said ----
+
+TEST(Learner, WhatCannotBeLearnedIsSaid)
+{
+    const std::wstring longSms = std::wstring(270, L'x') + L" Balans: 5 RUB";
+    struct Case {
+        std::vector<Ex> taught;
+        int verdict;  // of the last
+    } cases[] = {
+        { { { L"12 500", L"12 500" } }, LEARN_NO_ANCHOR },                     // nothing around the value
+        { { { L"*1234: 500,00", L"500,00" } }, LEARN_NO_ANCHOR },              // only a card number before
+        { { { L"Balans: 5 RUB", L"RUB" } }, LEARN_BAD_MARK },                  // no number marked
+        { { { longSms, L"5" } }, LEARN_BAD_MARK },                             // past the 259 characters
+        { { { L"Balans: 5 RUB", L"5" }, { L"Balans: 5 RUB", L"" } }, LEARN_CONFLICT },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const std::vector<LearnExample> ex = Marks(c.taught);
+        std::vector<LearnOutcome> out(ex.size());
+        LearnedSet set;
+        LearnTemplates(*w.ws, kMoney, ex.data(), static_cast<int>(ex.size()), set, out.data());
+        EXPECT_EQ(out.back().verdict, c.verdict) << c.taught.back().sms << L": " << LearnVerdictText(out.back().verdict);
+        for (size_t i = 0; i + 1 < ex.size(); ++i)
+            EXPECT_EQ(out[i].verdict, LEARN_READ);
+    }
+}
+
+TEST(Learner, TheBudgetIsFixedAndSaysWhenItRunsOut)
+{
+    char small[16];
+    EXPECT_EQ(LearnWorkspaceInit(small, sizeof small), nullptr);
+
+    Workspace w;
+    LearnedSet set = {};
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i)
+        texts.push_back(L"Label" + std::wstring(1, wchar_t(L'A' + i / 26)) + std::wstring(1, wchar_t(L'a' + i % 26)) + L": " + std::to_wstring(i + 10) + L" RUB");
+    std::vector<LearnExample> ex;
+    int last = LEARN_READ;
+    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i) {
+        ex.push_back({ texts[i].c_str(), texts[i].size(), static_cast<int>(texts[i].find(L": ") + 2), 2 });
+        LearnOutcome out;
+        last = LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out);
+        if (i < LEARN_MAX_TEMPLATES)
+            EXPECT_EQ(last, LEARN_READ) << texts[i];
+    }
+    EXPECT_EQ(set.count, LEARN_MAX_TEMPLATES);
+    EXPECT_EQ(last, LEARN_OUT_OF_BUDGET);
+}
+
+// ---- the checker ----
+
+TEST(LearnerCheck, SaysReadWrongOrUnreadByTheEnginesOwnRun)
+{
+    LearnedSet set = {};
+    auto add = [&](const wchar_t* keyword, const wchar_t* parse) {
+        LearnedTemplate& t = set.templates[set.count++];
+        wcscpy(t.caption, keyword);
+        wcscpy(t.keyword, keyword);
+        wcscpy(t.parse, parse);
+    };
+    add(L"Ostatok", L"Ostatok %b=");
+    add(L"RUB", L"%b<RUB>");  // applied last wherever RUB occurs: a collision
+    const std::vector<Ex> ex = {
+        { L"Ostatok 5 USD", L"5" },             // only the first applies
+        { L"Ostatok 5 RUB", L"5" },             // the second decides and reads the same
+        { L"Pokupka 7 RUB. Ostatok 9 RUB", L"9" },
+        { L"Ostatok: net 1", L"1" },
+        { L"Reklama 100 RUB", L"" },
+        { L"Reklama", L"" },
+        { L"Ostatok 5,00 USD", L"5,00" },       // compared as the money scanner reads it
+    };
+    const int want[] = { LEARN_READ, LEARN_READ, LEARN_WRONG, LEARN_UNREAD, LEARN_WRONG, LEARN_READ, LEARN_READ };
+    const std::vector<LearnExample> marks = Marks(ex);
+    std::vector<LearnOutcome> out(marks.size());
+    EXPECT_EQ(CheckTemplates(set, nullptr, 0, kMoney, marks.data(), static_cast<int>(marks.size()), out.data()), 4);
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(out[i].verdict, want[i]) << ex[i].sms;
+    EXPECT_STREQ(out[2].value, L"7");
+    EXPECT_STREQ(out[2].wanted, L"9");
+    EXPECT_EQ(out[2].templateIndex, 1);
+    EXPECT_STREQ(out[4].value, L"100");
+
+    // The reset set: the value the reset leaves is not a read.
+    const std::wstring zero = L"b\"0\"";
+    const LearnExample reset = Mark({ L"Ostatok: net", L"" });
+    LearnOutcome r;
+    CheckTemplates(set, zero.c_str(), zero.size(), kMoney, &reset, 1, &r);
+    EXPECT_EQ(r.verdict, LEARN_READ);
+}
+
+TEST(LearnerCheck, ATapSelectsTheWholeValue)
+{
+    struct Case {
+        const wchar_t* sms;
+        size_t at;
+        LearnVariable var;
+        int start, length;  // -1: none
+    } cases[] = {
+        { L"Dostupno: 48 310,55 RUB", 14, kMoney, 10, 9 },
+        { L"Dostupno: 48 310,55 RUB", 10, kMoney, 10, 9 },
+        { L"Balans: -150,00", 12, kMoney, 8, 7 },
+        { L"Karta *8512 1870.00 RUB", 13, kMoney, 12, 7 },
+        { L"Karta *8512 1870.00 RUB", 8, kMoney, 7, 4 },
+        { L"Dostupno: 48 310,55 RUB", 3, kMoney, -1, 0 },
+        { L"Karta *8512 OK", 12, { 'k', 'w' }, 12, 2 },
+        { L"abc", 99, kMoney, -1, 0 },
+    };
+    for (const Case& c : cases) {
+        int start = -1, length = 0;
+        const bool found = LearnValueAt(c.sms, std::wcslen(c.sms), c.at, c.var, start, length);
+        EXPECT_EQ(found, c.start >= 0) << c.sms << L" at " << c.at;
+        if (found) {
+            EXPECT_EQ(start, c.start) << c.sms << L" at " << c.at;
+            EXPECT_EQ(length, c.length) << c.sms << L" at " << c.at;
+        }
+    }
+}
+
+}  // namespace
