@@ -443,6 +443,11 @@ bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size
 
 }  // namespace
 
+bool LearnScanValue(const Utf16* text, size_t length, LearnVariable var, Utf16 (&out)[PARSE_VALUE_CHARS])
+{
+    return WantedValue(text, 0, length, var, out);
+}
+
 size_t LearnWorkspaceSize()
 {
     return sizeof(LearnWorkspace);
@@ -518,6 +523,13 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
     const size_t s = static_cast<size_t>(e.markStart);
     int candidates = 0;
     LabelBefore(e.sms, n, s, var, ws.candidates, candidates);
+    // A label of fewer than four letters («Bal») is too common a keyword alone: its
+    // two-word form («Avl Bal») first.
+    if (candidates >= 2 && BoundedLength(ws.candidates[0].caption, LEARN_CAPTION_CHARS) < 4) {
+        const LearnedTemplate first = ws.candidates[0];
+        ws.candidates[0] = ws.candidates[1];
+        ws.candidates[1] = first;
+    }
     LabelAfter(e.sms, n, s + static_cast<size_t>(e.markLength), var, ws.candidates, candidates);
     bool selfRead = false;
     for (int c = 0; c < candidates; ++c) {

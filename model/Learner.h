@@ -77,6 +77,10 @@ struct LearnWorkspace;
 size_t LearnWorkspaceSize();
 LearnWorkspace* LearnWorkspaceInit(void* memory, size_t size);  // null when size is too small
 
+// A value as written («1 250,00») read by the variable's own scanner («1250.00»), as the
+// checker compares it; false when the scanner finds no value in it.
+bool LearnScanValue(const Utf16* text, size_t length, LearnVariable var, Utf16 (&out)[PARSE_VALUE_CHARS]);
+
 // A short text for a verdict ("read", "cannot cover: no label before the value", ...).
 const Utf16* LearnVerdictText(int verdict);
 

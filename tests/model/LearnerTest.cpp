@@ -75,8 +75,9 @@ void ExpectWellFormed(const LearnedSet& set)
         EXPECT_LE(std::wcslen(tpl.keyword), 31u);
         ParseFieldList f;
         SplitParseString(tpl.parse, std::wcslen(tpl.parse), f);
-        if (f.count > 0)
+        if (f.count > 0) {
             EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE) << tpl.parse;
+        }
     }
 }
 
@@ -258,8 +259,9 @@ TEST(Learner, TheBudgetIsFixedAndSaysWhenItRunsOut)
         ex.push_back({ texts[i].c_str(), texts[i].size(), static_cast<int>(texts[i].find(L": ") + 2), 2 });
         LearnOutcome out;
         last = LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out);
-        if (i < LEARN_MAX_TEMPLATES)
+        if (i < LEARN_MAX_TEMPLATES) {
             EXPECT_EQ(last, LEARN_READ) << texts[i];
+        }
     }
     EXPECT_EQ(set.count, LEARN_MAX_TEMPLATES);
     EXPECT_EQ(last, LEARN_OUT_OF_BUDGET);

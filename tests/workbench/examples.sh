@@ -119,6 +119,40 @@ out=$(wb --template Связь баланс 'баланс: %bm' --sms-file "Z:${
 rm -f "$sms"
 check "SMS from a file" "$out" 'variable b m «1234.56»' 'Tmpl «Связь»'
 
+# Learning from a file of examples, and checking the learned templates on other SMS.
+here=$(cd "$(dirname "$0")" && pwd)
+examples="Z:${here//\//\\}\\learn-examples.tsv"
+out=$(wb --learn "$examples")
+rc=$?
+check "learn" "$out" '# group 7777' \
+    "--template 'Dostupno' 'Dostupno:' 'Dostupno: %b='" \
+    "--template 'sredstv' 'sredstv:' 'sredstv: %b='" \
+    "--template 'Ostatok' 'Ostatok' 'Ostatok %b='" \
+    '# group BANK' \
+    "--template 'Avl Bal' 'Avl Bal' 'Avl Bal Rs.%b='" \
+    '# line 8: cannot cover: no label before or after the value: «12 500»'
+[ $rc -eq 1 ] || { echo "FAIL learn: exit code $rc with an example not covered"; failed=1; }
+# The learned lines pasted back as arguments.
+learned=$(grep -A3 '^# group 7777' <<<"$out" | grep '^--template')
+checkfile=$(mktemp)
+printf '%s\t%s\t%s\n' \
+    7777 '8 000,00' 'Karta *1234: pokupka 10,00 RUB. Dostupno: 8 000,00 RUB' \
+    7777 '100.00' 'Dostupno sredstv: 100,00 RUB' \
+    7777 '' 'Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!' \
+    7777 '99' 'Popolnenie 5 RUB. Balans 99 RUB' \
+    7777 '' 'Ostatok 5 000 RUB v podarok' \
+    7777 '7' 'Pokupka 7 RUB. Ostatok 9 RUB' >"$checkfile"
+out=$(eval "wb --check \"Z:\${checkfile//\//\\\\}\" $(tr '\n' ' ' <<<"$learned")")
+rm -f "$checkfile"
+check "check" "$out" \
+    $'read 8000.00\t7777 «Karta *1234: pokupka 10,00 RUB. Dostupno: 8 000,00 RUB»' \
+    $'read 100.00\t7777 «Dostupno sredstv: 100,00 RUB»' \
+    $'read\t7777 «Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!»' \
+    $'unread\t7777 «Popolnenie 5 RUB. Balans 99 RUB»' \
+    $'wrong 5000 (want nothing)\t7777 «Ostatok 5 000 RUB v podarok»' \
+    $'wrong 9 (want 7)\t7777 «Pokupka 7 RUB. Ostatok 9 RUB»' \
+    'total 6: read 3, wrong 2, unread 1'
+
 # Bad arguments: one line of error, the usage, a non-zero exit.
 out=$(wb --parse '%bm' --sms x --bogus)
 rc=$?

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "DisplayFormat.h"
+#include "LearnCheck.h"
 #include "ParseString.h"
 #include "Profile.h"
 #include "Utf8.h"
@@ -22,6 +23,8 @@ namespace {
 
 const wchar_t kUsage[] =
     L"usage: saldovik parse [options] (--sms TEXT | --sms-file PATH)\n"
+    L"       saldovik parse --learn FILE [--var LETTER]\n"
+    L"       saldovik parse --check FILE --template ... [--var LETTER] [--zero SET]\n"
     L"  --template CAPTION KEYWORD PARSE  a parse template (repeatable, tried in order);\n"
     L"                                    \"\" for no caption or keyword\n"
     L"  --parse PARSE                     a template without caption and keyword\n"
@@ -36,6 +39,14 @@ const wchar_t kUsage[] =
     L"  --position N                      the SMS's place in the history, 0 = newest (%S)\n"
     L"  --sms TEXT                        the SMS text\n"
     L"  --sms-file PATH                   the SMS text from a UTF-8 file\n"
+    L"  --learn FILE                      learn templates from examples: a UTF-8 file, one\n"
+    L"                                    per line GROUP<tab>VALUE<tab>SMS (VALUE as written\n"
+    L"                                    in the SMS, N:VALUE its N-th occurrence, empty:\n"
+    L"                                    the SMS must read nothing)\n"
+    L"  --check FILE                      run the templates over such a file: per SMS read,\n"
+    L"                                    wrong or unread, then the totals\n"
+    L"  --var LETTER                      the variable of --learn and --check (b; money, or\n"
+    L"                                    LETTER and a type: bf)\n"
     L"Prints for each template whether its keyword occurs (or occurs in other letter\n"
     L"case), its fields and what matching made of each (where the literal was, what was\n"
     L"read, or where and why it stopped), then the variables, Tmpl, and each display\n"
@@ -130,7 +141,7 @@ std::wstring ReadUtf8File(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throw RunError{ L"cannot open the SMS file " + Quoted(path) };
+        throw RunError{ L"cannot open the file " + Quoted(path) };
     std::string bytes;
     char buf[4096];
     DWORD got = 0;
@@ -152,6 +163,8 @@ struct Options {
     std::vector<std::wstring> displays;
     std::vector<std::pair<wchar_t, std::wstring>> sets;
     std::wstring sms;
+    std::wstring learn, check;
+    LearnVariable var = { 'b', 'm' };
     bool haveSms = false;
     bool haveTime = false;
 };
@@ -210,9 +223,27 @@ void ParseArguments(int argc, wchar_t** argv, CProfile& p, Options& o)
             const std::wstring v = value(i, 1);
             o.sms = a == L"--sms" ? v : ReadUtf8File(v);
             o.haveSms = true;
+        } else if (a == L"--learn") {
+            o.learn = value(i, 1);
+        } else if (a == L"--check") {
+            o.check = value(i, 1);
+        } else if (a == L"--var") {
+            const std::wstring v = value(i, 1);
+            if (v.empty() || v.size() > 2 || !IsCharAlphaW(v[0]) || (v.size() == 2 && !IsCharAlphaW(v[1])))
+                throw UsageError{ L"--var needs a letter, optionally with a type: b, bf; not " + Quoted(v) };
+            o.var = { v[0], v.size() == 2 ? v[1] : L'm' };
         } else {
             throw UsageError{ L"unknown argument " + Quoted(a) };
         }
+    }
+    if (!o.learn.empty() && !o.check.empty())
+        throw UsageError{ L"give --learn or --check, not both" };
+    if (!o.learn.empty() || !o.check.empty()) {
+        if (o.haveSms)
+            throw UsageError{ L"--learn and --check take their SMS from the file, not --sms" };
+        if (!o.check.empty() && p.Templates.GetCount() == 0)
+            throw UsageError{ L"--check needs the templates to run: --template or --parse" };
+        return;
     }
     if (!o.haveSms)
         throw UsageError{ L"no SMS: give --sms or --sms-file" };
@@ -274,11 +305,6 @@ CVariable* FindVariable(CProfile& p, wchar_t letter)
         if (p.Variables[i].Ch[0] == letter)
             return &p.Variables[i];
     return nullptr;
-}
-
-bool IsWordChar(wchar_t c)
-{
-    return CharIsAlpha(c) != 0;
 }
 
 std::wstring Slice(const CProfile& p, int from, int to)
@@ -430,7 +456,19 @@ int main()
             p.SMS_N = 0;
             Options o;
             ParseArguments(argc, argv, p, o);
-            Run(p, o);
+            if (!o.learn.empty()) {
+                if (LearnFromFile(ReadUtf8File(o.learn), o.var, Out) != 0)
+                    rc = 1;
+            } else if (!o.check.empty()) {
+                std::vector<WorkbenchTemplate> templates;
+                for (int t = 0; t < p.Templates.GetCount(); ++t)
+                    templates.push_back({ Field(p.Templates[t].Capt), Field(p.Templates[t].Numb),
+                                          Field(p.Templates[t].Text) });
+                if (CheckFile(ReadUtf8File(o.check), templates, Field(p.Zero), o.var, Out) != 0)
+                    rc = 1;
+            } else {
+                Run(p, o);
+            }
         }
     } catch (const UsageError& e) {
         Write(STD_ERROR_HANDLE, L"saldovik parse: " + e.message + L"\n" + kUsage);
