@@ -2,6 +2,7 @@
 // same SMS and templates, interleaved and repeated; medians and ratios. Also the cost of
 // one display expansion and the heap allocations of both (counted, expected 0).
 #include "HostProfile.h"
+#include "Learner.h"
 
 #include <re2/re2.h>
 
@@ -345,6 +346,154 @@ double TimeNs(Fn fn)
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
+// ---- the learner ----
+
+// Ten SMS of one sender as a user teaches them: kinds with their balance marked, adverts
+// and codes marked as holding none.
+struct Taught {
+    const char16_t* sms;
+    const char16_t* value;  // as written; null: nothing to read
+};
+const Taught kTenOfOneSender[] = {
+    { u"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", u"48 310,55" },
+    { u"Dostupno sredstv: 52 200,65 RUB", u"52 200,65" },
+    { u"Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!", nullptr },
+    { u"Popolnenie 10 000,00 RUB. Balans: 62 200,65 RUB", u"62 200,65" },
+    { u"Pokupka 25.00 USD, karta *1234. Dostupno: 1 800,00 RUB", u"1 800,00" },
+    { u"Kod podtverzhdeniya: 4821. Nikomu ne soobshchayte", nullptr },
+    { u"Spisanie 100,00 RUB. Ostatok 900,00 RUB", u"900,00" },
+    { u"Ostatok 5 000 RUB na kartu v podarok!", nullptr },
+    { u"Perevod 3 000,00 RUB na schet 40817810000000001234. Ostatok: 5 000,00 RUB", u"5 000,00" },
+    { u"Karta *1234 zablokirovana. Balans: -150,00 RUB", u"-150,00" },
+};
+
+LearnExample Example(const Taught& t)
+{
+    const std::u16string sms = t.sms;
+    LearnExample e = { t.sms, sms.size(), LEARN_NO_VALUE, 0 };
+    if (t.value) {
+        const std::u16string v = t.value;
+        e.markStart = static_cast<int>(sms.find(v));
+        e.markLength = static_cast<int>(v.size());
+    }
+    return e;
+}
+
+// Twenty kinds of message, each with its own label before the balance.
+const char16_t* const kLabels[20] = {
+    u"Dostupno:", u"Ostatok:", u"Balans:", u"Баланс:", u"Доступно", u"Avl Bal:", u"Available balance:",
+    u"Dengi:", u"Остаток", u"Limit:", u"Na schete:", u"Itogo:", u"Sredstva:", u"Saldo:", u"Ostatok po karte:",
+    u"Vsego:", u"Tekushchiy balans:", u"Summa na schete:", u"Остаток по счёту:", u"Balance now:",
+};
+
+std::u16string KindSms(int kind)
+{
+    return u"Karta *" + std::u16string(u"1234") + u": operaciya " + Amount(1) + u" RUB. " + kLabels[kind] + u" " +
+           Amount(0) + u" RUB";
+}
+
+// The lower bound on a profile's own keywords: what bench's bound does, for any profile.
+struct ProfileLowerBound {
+    std::vector<std::u16string> keywords;
+    void Read(const std::vector<std::u16string>& sms, Tally& t)
+    {
+        for (const std::u16string& s : sms) {
+            for (const std::u16string& k : keywords) {
+                const char16_t* at = LowerBound::Find(s, k);
+                if (!at)
+                    continue;
+                const char16_t* end = s.data() + s.size();
+                const char16_t* p = at + k.size();
+                while (p < end && !(*p >= '0' && *p <= '9'))
+                    ++p;
+                const char16_t* q = p;
+                while (q < end && ((*q >= '0' && *q <= '9') || *q == '.' || *q == ',' ||
+                                   (*q == ' ' && q + 1 < end && q[1] >= '0' && q[1] <= '9')))
+                    ++q;
+                if (q > p) {
+                    t.sum += AmountValue(p, static_cast<size_t>(q - p));
+                    ++t.count;
+                }
+            }
+        }
+    }
+};
+
+void LearnerBench(int rounds)
+{
+    static char memory[1 << 20];
+    if (LearnWorkspaceSize() > sizeof memory) {
+        printf("learner: workspace larger than the bench's\n");
+        return;
+    }
+    LearnWorkspace* ws = LearnWorkspaceInit(memory, sizeof memory);
+    static LearnedSet set;
+    LearnOutcome outcomes[20];
+    const LearnVariable var = { 'b', 'm' };
+
+    // Learning from ten examples of one sender.
+    LearnExample ten[10];
+    for (int i = 0; i < 10; ++i)
+        ten[i] = Example(kTenOfOneSender[i]);
+    std::vector<double> learnNs;
+    int read = 0;
+    for (int round = -1; round < rounds; ++round) {
+        const double ns = TimeNs([&] { read = LearnTemplates(*ws, var, ten, 10, set, outcomes); });
+        if (round >= 0)
+            learnNs.push_back(ns);
+    }
+    const double learnMs = Median(learnNs) / 1e6;
+    printf("\nlearner: 10 examples of one sender learned in %.3f ms (median), %d of 10 read, %d templates; "
+           "goal < 5 ms (%s)\n",
+           learnMs, read, set.count, learnMs < 5 ? "met" : "not met");
+
+    // A profile of 20 learned templates, one example per kind.
+    std::vector<std::u16string> taught;
+    for (int k = 0; k < 20; ++k)
+        taught.push_back(KindSms(k));
+    LearnExample twenty[20];
+    for (int k = 0; k < 20; ++k) {
+        const std::u16string label = kLabels[k];
+        const size_t at = taught[k].find(label) + label.size() + 1;
+        const size_t end = taught[k].find(u" RUB", at);
+        twenty[k] = { taught[k].data(), taught[k].size(), static_cast<int>(at), static_cast<int>(end - at) };
+    }
+    read = LearnTemplates(*ws, var, twenty, 20, set, outcomes);
+    EngineReader engine;
+    engine.p = HostProfile();
+    ProfileLowerBound bound;
+    for (int t = 0; t < set.count; ++t) {
+        const LearnedTemplate& tpl = set.templates[t];
+        const size_t kl = BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS);
+        engine.p.AddTemplate(tpl.caption, BoundedLength(tpl.caption, LEARN_CAPTION_CHARS), tpl.keyword, kl, tpl.parse,
+                             BoundedLength(tpl.parse, LEARN_PARSE_CHARS));
+        bound.keywords.emplace_back(tpl.keyword, kl);
+    }
+    engine.p.RebuildVariables();
+    std::vector<std::u16string> sms;
+    for (int i = 0; i < 1001; ++i)
+        sms.push_back(i % 21 == 20 ? u"Vash kod podtverzhdeniya: 4321. Nikomu ne soobshchayte ego." : KindSms(i % 21));
+    std::vector<double> engineNs, boundNs;
+    Tally te, tb;
+    for (int round = -1; round < rounds; ++round) {
+        Tally a, b;
+        const double e = TimeNs([&] { engine.Read(sms, a); });
+        const double l = TimeNs([&] { bound.Read(sms, b); });
+        if (round >= 0) {
+            engineNs.push_back(e / sms.size());
+            boundNs.push_back(l / sms.size());
+            te = a;
+            tb = b;
+        }
+    }
+    const double e = Median(engineNs), l = Median(boundNs);
+    printf("learned profile: %d templates from 20 kinds (%d read), %zu SMS\n", set.count, read, sms.size());
+    printf("%-44s %12.0f %10ld\n", "engine on the learned profile", e, te.count);
+    printf("%-44s %12.0f %10ld\n", "lower bound on the same keywords", l, tb.count);
+    printf("goal: engine <= 1.2x the lower bound on the same profile: %.2fx (%s)\n", e / l,
+           e / l <= 1.2 ? "met" : "not met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -449,5 +598,6 @@ int main(int argc, char** argv)
            median[WREGEX_PRE] / e >= 5 ? "met" : "not met", median[WREGEX_ALL] / e >= 20 ? "met" : "not met",
            e / median[LOWER] <= 1.5 ? "met" : "not met", allocParse + allocDisplay == 0 ? "met" : "not met");
     (void)sink;
+    LearnerBench(rounds);
     return 0;
 }

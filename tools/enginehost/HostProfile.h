@@ -5,7 +5,7 @@
 #include "DisplayFormat.h"
 #include "TemplateRun.h"
 
-#define HOST_TEMPLATES 8
+#define HOST_TEMPLATES 32
 #define HOST_VARIABLES 64
 
 struct HostTemplate {
