@@ -21,6 +21,9 @@ const int kMaxCandidates = 8;
 // mark equals the stored value cannot pass by accident.
 const Utf16 kStartValue[] = { 0x2400, '?', 0 };
 
+// The caption of a template that makes an SMS read nothing.
+const Utf16 kNoValueCaption[] = LEARN_TEXT("Без значения: ");
+
 size_t Cut(const LearnExample& e)
 {
     return e.smsLength < kSmsChars ? e.smsLength : kSmsChars;
@@ -427,7 +430,7 @@ bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size
             ++end;
         LearnedTemplate tpl = {};
         CopyBounded(tpl.keyword, e.sms + starts[k], end - starts[k]);
-        AppendText(tpl.caption, "-");
+        Append(tpl.caption, kNoValueCaption, BoundedLength(kNoValueCaption, LEARN_CAPTION_CHARS));
         Append(tpl.caption, tpl.keyword, BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS));
         if (set.count >= LEARN_MAX_TEMPLATES)
             return false;
@@ -520,7 +523,13 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
     }
 
     const size_t n = Cut(e);
-    const size_t s = static_cast<size_t>(e.markStart);
+    // A mark taken with the blanks or the label around the amount: the amount decides.
+    size_t s = static_cast<size_t>(e.markStart);
+    const size_t markEnd = s + static_cast<size_t>(e.markLength);
+    if (var.type == 'm' || var.type == 'f')
+        while (s + 1 < markEnd && !CharIsDigit(e.sms[s]) && !((e.sms[s] == '-' || e.sms[s] == 0x2212) &&
+                                                             CharIsDigit(e.sms[s + 1])))
+            ++s;
     int candidates = 0;
     LabelBefore(e.sms, n, s, var, ws.candidates, candidates);
     // A label of fewer than four letters («Bal») is too common a keyword alone: its
@@ -530,12 +539,13 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
         ws.candidates[0] = ws.candidates[1];
         ws.candidates[1] = first;
     }
-    LabelAfter(e.sms, n, s + static_cast<size_t>(e.markLength), var, ws.candidates, candidates);
+    LabelAfter(e.sms, n, markEnd, var, ws.candidates, candidates);
     bool selfRead = false;
     for (int c = 0; c < candidates; ++c) {
         // The template alone must read this SMS at the mark, not an equal amount elsewhere.
         Utf16 value[PARSE_VALUE_CHARS];
-        if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != e.markStart || !Equal(value, outcome.wanted))
+        if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != static_cast<int>(s) ||
+            !Equal(value, outcome.wanted))
             continue;
         selfRead = true;
         const LearnedTemplate tpl = ws.candidates[c];

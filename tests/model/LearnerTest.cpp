@@ -190,6 +190,8 @@ TEST(Learner, AnAdvertReadAsAValueIsStoppedWithoutBreakingTheKnownKinds)
         EXPECT_EQ(verdict, LEARN_READ) << taught[i].sms << L": " << LearnVerdictText(verdict) << L" " << Describe(set);
         ExpectReads(set, std::vector<Ex>(taught.begin(), taught.begin() + static_cast<long>(i) + 1));
     }
+    EXPECT_EQ(std::wstring(set.templates[set.count - 1].caption).find(L"Без значения: "), 0u) << Describe(set);
+    EXPECT_EQ(set.templates[set.count - 1].parse[0], 0) << Describe(set);
     ExpectReads(set, { { L"Spisanie 1,00 RUB. Ostatok 1 899,00 RUB", L"1 899,00" },
                        { L"Ostatok 300 RUB na kartu v podarok!", L"" } });
 }
@@ -205,6 +207,8 @@ TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
           { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"480,00" } },
         { { L"Pokupka 500,00 RUB. Ostatok 500,00 RUB", L"500,00", 1 }, { 'p', 'm' },
           { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"20,00" } },
+        // A mark taken with the label's colon and the currency: the amount inside decides.
+        { { L"Dostupno: 48 310,55 RUB", L": 48 310,55 RUB" }, kMoney, { L"Dostupno: 1,00 RUB", L"1,00" } },
     };
     Workspace w;
     for (const Case& c : cases) {
