@@ -196,6 +196,24 @@ TEST(Learner, AnAdvertReadAsAValueIsStoppedWithoutBreakingTheKnownKinds)
                        { L"Ostatok 300 RUB na kartu v podarok!", L"" } });
 }
 
+TEST(Learner, ATemplateWhoseKeywordOccursInAnEarlierKindGoesBeforeIt)
+{
+    // «Limit:» occurs in the first kind too: applied last it would read the limit there.
+    const std::vector<Ex> taught = {
+        { L"Ostatok: 400 RUB. Limit: 1 000 RUB", L"400" },
+        { L"Limit: 2 000 RUB", L"2 000" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set;
+    std::vector<LearnOutcome> out(ex.size());
+    EXPECT_EQ(LearnTemplates(*w.ws, kMoney, ex.data(), 2, set, out.data()), 2);
+    ASSERT_EQ(set.count, 2) << Describe(set);
+    EXPECT_STREQ(set.templates[0].keyword, L"Limit:");
+    EXPECT_STREQ(set.templates[1].keyword, L"Ostatok:");
+    ExpectReads(set, { { L"Ostatok: 7 RUB. Limit: 5 000 RUB", L"7" }, { L"Limit: 10 RUB", L"10" } });
+}
+
 TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
 {
     struct Case {

@@ -383,7 +383,7 @@ LearnExample Example(const Taught& t)
 const char16_t* const kLabels[20] = {
     u"Dostupno:", u"Ostatok:", u"Balans:", u"Баланс:", u"Доступно", u"Avl Bal:", u"Available balance:",
     u"Dengi:", u"Остаток", u"Limit:", u"Na schete:", u"Itogo:", u"Sredstva:", u"Saldo:", u"Ostatok po karte:",
-    u"Vsego:", u"Tekushchiy balans:", u"Summa na schete:", u"Остаток по счёту:", u"Balance now:",
+    u"Vsego:", u"Tekushchiy balans:", u"Summa vkladov:", u"Остаток по счёту:", u"Balance now:",
 };
 
 std::u16string KindSms(int kind)
