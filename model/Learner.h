@@ -58,7 +58,7 @@ enum LearnVerdict {
     LEARN_WRONG,           // the run read another value (or something where none must be)
     LEARN_UNREAD,          // the run read nothing where a value was marked
     LEARN_BAD_MARK,        // the mark is empty, outside the first 259 characters, or no value of the type
-    LEARN_NO_ANCHOR,       // no label before the value the engine could find it by
+    LEARN_NO_ANCHOR,       // no label before (or words after) the value to find it by
     LEARN_CONFLICT,        // every template that reads it breaks an SMS known before
     LEARN_OUT_OF_BUDGET,   // the set is full, or too many examples
 };
