@@ -238,6 +238,31 @@ TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
     }
 }
 
+TEST(Learner, OtherTypesUseTheirOwnScanner)
+{
+    struct Case {
+        Ex taught;
+        LearnVariable var;
+        const wchar_t* parse;
+        Ex other;
+    } cases[] = {
+        { { L"Karta *1234. Bonusy: 120.5 ballov", L"120.5" }, { 'n', 'f' }, L"Bonusy: %nf",
+          { L"Karta *1234. Bonusy: 7 ballov", L"7" } },
+        { { L"Vhod v bank. Kod: AB12CD, nikomu", L"AB12CD" }, { 'k', 'w' }, L"Kod: %kw",
+          { L"Vhod v bank. Kod: ZZ99, nikomu", L"ZZ99" } },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ASSERT_EQ(set.count, 1);
+        EXPECT_STREQ(set.templates[0].parse, c.parse);
+        ExpectReads(set, { c.other }, c.var);
+    }
+}
+
 // ---- what cannot be learned is said ----
 
 TEST(Learner, WhatCannotBeLearnedIsSaid)
