@@ -23,6 +23,8 @@ TEST_F(TemplateResult, ShowsWhatTheTemplateTakesOrWhyItStops)
         { L"баланс: 1", L"Баланс", L"%bm", L"ключевого слова «Баланс» нет в тексте (есть в другом регистре)" },
         { L"Баланс: 237.50 руб.", L"", L"Баланс: %bm Бонус %nf", L"b=237.50; не найден текст « Бонус »" },
         { L"Баланс: нет", L"", L"Баланс: %bm", L"нечего взять для %bm" },
+        { L"Dostupno: 5 RUB", L"", L"Dostupno: %b=", L"b=5" },
+        { L"Dostupno: kredit 300 RUB", L"", L"Dostupno: %b=", L"нет числа сразу после «Dostupno: »" },
         { L"", L"", L"Баланс: %bm", L"нет СМС: впишите «Последнее СМС» группы" },
     };
     for (const auto& c : cases) {
