@@ -238,6 +238,36 @@ TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
     }
 }
 
+TEST(Learner, AShopsNameBetweenLabelAndAmountIsPassedOver)
+{
+    struct Case {
+        Ex taught;
+        LearnVariable var;
+        const wchar_t* parse;
+        std::vector<Ex> others;
+    } cases[] = {
+        { { L"Karta *1234: pokupka MAGNIT 500,00 RUB. Dostupno: 4 500,00 RUB", L"500,00" }, { 'p', 'm' },
+          L"pokupka %p<RUB>",
+          { { L"Karta *1234: pokupka PYATEROCHKA 20,00 RUB. Dostupno: 4 480,00 RUB", L"20,00" },
+            { L"Karta *1234: pokupka AZBUKA VKUSA 1 020,00 RUB. Dostupno: 3 460,00 RUB", L"1 020,00" } } },
+        { { L"Purchase at AMAZON 12.00 USD. Bal: 100.00 USD", L"12.00" }, { 'p', 'm' }, L"Purchase %p<USD>",
+          { { L"Purchase at EBAY 7.50 USD. Bal: 92.50 USD", L"7.50" } } },
+        // The balance of the same SMS keeps its own label.
+        { { L"Karta *1234: pokupka MAGNIT 500,00 RUB. Dostupno: 4 500,00 RUB", L"4 500,00" }, kMoney,
+          L"Dostupno: %b=", { { L"Karta *1234: pokupka PYATEROCHKA 20,00 RUB. Dostupno: 4 480,00 RUB", L"4 480,00" } } },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ASSERT_EQ(set.count, 1);
+        EXPECT_STREQ(set.templates[0].parse, c.parse);
+        ExpectReads(set, c.others, c.var);
+    }
+}
+
 TEST(Learner, OtherTypesUseTheirOwnScanner)
 {
     struct Case {
