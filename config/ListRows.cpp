@@ -33,8 +33,11 @@ void DrawLine(HDC dc, HFONT font, COLORREF colour, LPCWSTR text, RECT& rc, UINT 
 
 INT_PTR RunPropertiesDialog(CDialogBase* dialog, HWND list)
 {
-    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
+    // Owned by the window holding the list, which stays disabled while the dialog is up:
+    // neither its soft keys nor its rows (a record the dialog edits removed) can be
+    // reached behind it, and the dialog stays above it.
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     if (list)

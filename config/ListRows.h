@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "Strings.h"
+
 enum ListMenuCommand {
     IDM_LIST_NEW = 111,
     IDM_LIST_DELETE = 112,
@@ -18,8 +20,8 @@ HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands);
 // Shows the menu at a point of the list (client coordinates); the chosen command or 0.
 UINT TrackListMenu(HWND list, HMENU menu, POINT client);
 
-// Runs a properties dialog over the window holding `list`, which is active again after
-// it (the dialog has no owner, so the system would activate whatever came next).
+// Runs a properties dialog owned by the window holding `list` (disabled meanwhile), which
+// is active again after it.
 INT_PTR RunPropertiesDialog(class CDialogBase* dialog, HWND list);
 
 // The row under a mouse message's point, or -1.
@@ -37,9 +39,7 @@ void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LP
 template <size_t N>
 void CopyField(WCHAR (&dst)[N], const WCHAR* src, size_t cch)
 {
-    size_t n = 0;
-    while (n < cch && n < N - 1 && src[n])
-        ++n;
+    const size_t n = WholeCharsLength(src, cch < N - 1 ? cch : N - 1);
     wmemcpy(dst, src, n);
     dst[n] = 0;
 }

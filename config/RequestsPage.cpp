@@ -158,20 +158,12 @@ BOOL CRequestDialog::InitList()
     return TRUE;
 }
 
-BOOL CRequestDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+BOOL CRequestDialog::OnOtherCommand(UINT id)
 {
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDM_APPLY:
-        *m_pTarget = m_Request;
-        return TRUE;
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
+    if (id != IDM_APPLY)
+        return FALSE;
+    *m_pTarget = m_Request;
+    return TRUE;
 }
 
 BOOL CRequestDialog::OnOK()

@@ -35,7 +35,7 @@ public:
 
     explicit CRequestDialog(CRequest* target) : m_Request(*target), m_pTarget(target) {}
 
-    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOtherCommand(UINT id) override;
     BOOL OnOK() override;
     BOOL InitList() override;
 
