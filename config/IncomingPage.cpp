@@ -116,31 +116,11 @@ HMENU CProfileList::BuildMenu(int row) const
     return BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
 }
 
-void CProfileList::RunCommand(UINT command, int row)
+void CProfileList::NewRecord(int row)
 {
-    switch (command) {
-    case IDM_LIST_NEW: {
-        const int added = AddProfile(row);
-        if (added >= 0 && EditProfile(added) != IDOK)
-            RemoveProfile(added);
-        break;
-    }
-    case IDM_LIST_DELETE:
-        if (row >= 0 && row < GetCount())
-            RemoveProfile(row);
-        break;
-    case IDM_LIST_UP:
-        if (row > 0)
-            SwapProfiles(row - 1, row);
-        break;
-    case IDM_LIST_DOWN:
-        if (row >= 0 && row < GetCount() - 1)
-            SwapProfiles(row, row + 1);
-        break;
-    case IDM_LIST_PROPERTIES:
-        EditProfile(row);
-        break;
-    }
+    const int added = AddProfile(row);
+    if (added >= 0 && EditProfile(added) != IDOK)
+        RemoveProfile(added);
 }
 
 LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -153,15 +133,10 @@ LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN: {
         const int row = HitRow(hwnd, lParam);
         const bool hold = IsHold(hwnd, lParam);
-        if (row >= 0 && !hold) {
+        if (row >= 0 && !hold)
             EditProfile(row);
-        } else {
-            HMENU menu = BuildMenu(row);
-            const UINT command = TrackListMenu(hwnd, menu, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
-            if (menu)
-                DestroyMenu(menu);
-            RunCommand(command, row);
-        }
+        else
+            OpenMenu(hwnd, lParam, row);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }

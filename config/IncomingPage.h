@@ -3,6 +3,7 @@
 // loaded when the page is created and all written anew by OnApply.
 #pragma once
 #include "Profile.h"
+#include "ListRows.h"
 #include "PropHosts.h"
 
 // A profile as the page edits it, with what Apply needs to write only what its user
@@ -16,7 +17,7 @@ public:
     void SetStored(int n);
 };
 
-class CProfileList : public CPropList {
+class CProfileList : public CPropList, public CRecordListMenu {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
@@ -33,10 +34,14 @@ public:
     INT_PTR EditProfile(int row);
     CProfile* GetProfile(int row) const { return GetEdited(row); }
     CEditedProfile* GetEdited(int row) const;
-    // Runs a menu command for the tapped row (-1: none), as the menu does.
-    void RunCommand(UINT command, int row);
-    // The menu for a tap at `row` (-1: outside the rows).
-    HMENU BuildMenu(int row) const;
+    HMENU BuildMenu(int row) const override;
+
+protected:
+    int RecordCount() const override { return GetCount(); }
+    void NewRecord(int row) override;
+    void DeleteRecord(int row) override { RemoveProfile(row); }
+    void SwapRecords(int a, int b) override { SwapProfiles(a, b); }
+    void EditRecord(int row) override { EditProfile(row); }
 };
 
 class CIncomingPage : public CPropPage {

@@ -73,6 +73,42 @@ UINT TrackListMenu(HWND list, HMENU menu, POINT client)
     return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, client.x, client.y, list, nullptr));
 }
 
+void CRecordListMenu::RunCommand(UINT command, int row)
+{
+    const bool valid = row >= 0 && row < RecordCount();
+    switch (command) {
+    case IDM_LIST_NEW:
+        NewRecord(valid ? row : -1);
+        break;
+    case IDM_LIST_DELETE:
+        if (valid)
+            DeleteRecord(row);
+        break;
+    case IDM_LIST_UP:
+        if (valid && row > 0)
+            SwapRecords(row - 1, row);
+        break;
+    case IDM_LIST_DOWN:
+        if (valid && row < RecordCount() - 1)
+            SwapRecords(row, row + 1);
+        break;
+    case IDM_LIST_PROPERTIES:
+        if (valid)
+            EditRecord(row);
+        break;
+    }
+}
+
+void CRecordListMenu::OpenMenu(HWND list, LPARAM at, int row)
+{
+    HMENU menu = BuildMenu(row);
+    const UINT command = TrackListMenu(list, menu, { GET_X_LPARAM(at), GET_Y_LPARAM(at) });
+    if (menu)
+        DestroyMenu(menu);
+    RunCommand(command, row);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
 int HitRow(HWND list, LPARAM lParam)
 {
     LVHITTESTINFO hit = {};

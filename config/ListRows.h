@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cwchar>
+
 #include "Strings.h"
 
 enum ListMenuCommand {
@@ -19,6 +21,28 @@ enum ListMenuCommand {
 HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands);
 // Shows the menu at a point of the list (client coordinates); the chosen command or 0.
 UINT TrackListMenu(HWND list, HMENU menu, POINT client);
+
+// The menu of a list whose row i is record i, run on the list's own operations.
+class CRecordListMenu {
+public:
+    virtual ~CRecordListMenu() = default;
+
+    // The menu for a tap at `row` (-1: outside the rows).
+    virtual HMENU BuildMenu(int row) const = 0;
+    // Runs a menu command for the tapped row (-1: none), as the menu does: "Новый" at any
+    // row, the others only on a row that holds a record, moves only within the list.
+    void RunCommand(UINT command, int row);
+    // Opens the menu where the mouse message `at` points and runs the chosen command.
+    void OpenMenu(HWND list, LPARAM at, int row);
+
+protected:
+    virtual int RecordCount() const = 0;
+    // A new record at `row` (-1: the end) from its properties dialog, kept only after OK.
+    virtual void NewRecord(int row) = 0;
+    virtual void DeleteRecord(int row) = 0;
+    virtual void SwapRecords(int a, int b) = 0;
+    virtual void EditRecord(int row) = 0;
+};
 
 // Runs a properties dialog owned by the window holding `list` (disabled meanwhile), which
 // is active again after it.
