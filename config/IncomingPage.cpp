@@ -215,7 +215,8 @@ void CIncomingPage::OnApply()
         if (!p)
             continue;
         CRegKey existing;
-        const bool inPlace = p->StoredAs == i && existing.Open(HKEY_CURRENT_USER, ProfileKeyPath(i).c_str()) == ERROR_SUCCESS;
+        const bool inPlace = p->StoredAs == i
+                             && existing.Open(HKEY_CURRENT_USER, ProfileKeyPath(i).c_str()) == ERROR_SUCCESS;
         existing.Close();
         if (inPlace || carried[i]) {
             if (carried[i])
