@@ -1,5 +1,6 @@
 #include "Strings.h"
 
+#include <cwchar>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,4 +32,25 @@ LPCWSTR LoadStr(UINT id)
     std::lock_guard<std::mutex> guard(lock);
     auto it = loaded.emplace(std::make_pair(g_hResModule, id), std::wstring(text, static_cast<size_t>(len))).first;
     return it->second.c_str();
+}
+
+size_t WholeCharsLength(const WCHAR* text, size_t limit)
+{
+    size_t n = 0;
+    while (n < limit && text[n])
+        ++n;
+    // Stopped by the limit, a first half kept last would lose its second half (nothing
+    // past the limit is read: the text may be a field without terminator).
+    if (n > 0 && n == limit && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF)
+        --n;
+    return n;
+}
+
+void CopyWholeChars(WCHAR* dst, size_t cch, const WCHAR* src)
+{
+    if (cch == 0)
+        return;
+    const size_t n = WholeCharsLength(src, cch - 1);
+    wmemmove(dst, src, n);
+    dst[n] = 0;
 }

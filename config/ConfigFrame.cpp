@@ -2,6 +2,7 @@
 
 #include "AboutPage.h"
 #include "IncomingPage.h"
+#include "RegKey.h"
 #include "RequestsPage.h"
 #include "Settings.h"
 #include "Strings.h"
@@ -37,6 +38,8 @@ BOOL CConfigFrame::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     // The Requests page fills its list from them when it is created.
     g_Settings.LoadRequests();
+    m_nAppliedHeight = g_Settings.HEIGHT;
+    m_nAppliedEnabled = g_Settings.Enabled;
     CTabFrame::OnInitDialog(hwnd, wParam, lParam);
     SHMENUBARINFO mbi = {};
     mbi.cbSize = sizeof(mbi);
@@ -48,21 +51,17 @@ BOOL CConfigFrame::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-BOOL CConfigFrame::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+BOOL CConfigFrame::OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    // Taking the focus closes an open in-place editor, committing its value first.
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDM_APPLY:
-        ApplyAll();
-        return TRUE;
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
+    return CommitEditsThenCommand(hwnd, wParam, lParam);
+}
+
+BOOL CConfigFrame::OnOtherCommand(UINT id)
+{
+    if (id != IDM_APPLY)
+        return FALSE;
+    ApplyAll();
+    return TRUE;
 }
 
 BOOL CConfigFrame::OnOK()
@@ -74,22 +73,47 @@ BOOL CConfigFrame::OnOK()
 
 void CConfigFrame::ApplyAll()
 {
-    for (int i = 0; i < GetPageCount(); ++i)
-        GetPage(i)->OnApply();
-    g_Settings.SaveRequests();
-    g_Settings.Page = GetCurrentPage();
-    g_Settings.Save();
+    {
+        // The rule client matches no SMS while the profiles are renumbered.
+        const CProfilesLock lock;
+        // The profiles first, then what lies past the new counts is deleted (the pages do
+        // both), and the count is stored last: no moment has fewer profiles than before.
+        for (int i = 0; i < GetPageCount(); ++i)
+            GetPage(i)->OnApply();
+        g_Settings.SaveRequests();
+        g_Settings.Page = GetCurrentPage();
+        // HEIGHT is also the Today item's (its menu fixes it): written only when the System
+        // page changed it, or when none is stored yet. Group is the Incoming page's to move.
+        g_Settings.SaveAllBut({ L"HEIGHT", L"Group", L"Groups" });
+        CRegKey root;
+        const bool heightStored = root.Open(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY) == ERROR_SUCCESS
+                                  && RegQueryValueExW(root.Get(), L"HEIGHT", nullptr, nullptr, nullptr, nullptr)
+                                         == ERROR_SUCCESS;
+        root.Close();
+        if (g_Settings.HEIGHT != m_nAppliedHeight || !heightStored)
+            g_Settings.SaveOnly({ L"HEIGHT" });
+        g_Settings.SaveOnly({ L"Groups" });
+    }
+    // Switched off from the item's own menu, the item stays off unless the page changed it.
+    const int enabled = g_Settings.Enabled != m_nAppliedEnabled ? g_Settings.Enabled
+                                                                 : IsTodayItemEnabled(TODAY_ITEM_NAME);
+    m_nAppliedHeight = g_Settings.HEIGHT;
+    m_nAppliedEnabled = g_Settings.Enabled = enabled ? 1 : 0;
     // The event goes before the registration: an item that the registration switches off
     // closes at once, and must find it set so as not to write its older settings back.
     SetEvent(g_Settings.m_hNewSettingsEvent);
-    RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, g_Settings.Enabled ? 1 : 0);
+    RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, enabled ? 1 : 0);
 }
 
 bool RunConfigProgram()
 {
     if (HWND running = FindWindowW(CFG_WINDOW_CLASS, nullptr)) {
+        // The dialog the frame owns (and is disabled for) comes up, not the frame under it.
+        HWND front = GetLastActivePopup(running);
+        if (!front || !IsWindowVisible(front) || !IsWindowEnabled(front))
+            front = running;
         ShowWindow(running, SW_SHOW);
-        SetForegroundWindow(running);
+        SetForegroundWindow(front);
         return false;
     }
     RegisterFrameClass(g_hInstance);

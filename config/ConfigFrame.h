@@ -15,10 +15,16 @@ public:
     BOOL OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL OnOK() override;
+    BOOL OnOtherCommand(UINT id) override;
 
     // Writes profiles, requests, the page shown and the global settings, registers the
     // Today item and tells it to reload.
     void ApplyAll();
+
+private:
+    // What the last Apply (or the start) stored of the values the Today item changes too.
+    int m_nAppliedHeight = -1;
+    int m_nAppliedEnabled = 0;
 };
 
 // The frame's window class, which a second start of the program looks for.

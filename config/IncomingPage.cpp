@@ -4,30 +4,51 @@
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
+#include "RegKey.h"
+#include "RegTree.h"
 #include "Screen.h"
 #include "Settings.h"
 #include "Strings.h"
+#include "kfuncs.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+std::wstring ProfileKeyPath(int n)
+{
+    WCHAR path[MAX_PATH];
+    NumberedKeyPath(path, PROFILE_KEY_FORMAT, n);
+    return path;
+}
+
+}  // namespace
 
 // --- CProfileList ---------------------------------------------------------------------
 
-CProfile* CProfileList::GetProfile(int row) const
+void CEditedProfile::SetStored(int n)
+{
+    StoredAs = n;
+    wcscpy(StoredSms, SMS);
+}
+
+CEditedProfile* CProfileList::GetEdited(int row) const
 {
     LVITEMW lvi = {};
     lvi.mask = LVIF_PARAM;
     lvi.iItem = row;
     if (!m_hWnd || row < 0 || !SendMessageW(m_hWnd, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lvi)))
         return nullptr;
-    return reinterpret_cast<CProfile*>(lvi.lParam);
+    return reinterpret_cast<CEditedProfile*>(lvi.lParam);
 }
 
 int CProfileList::AddProfile(int row)
 {
-    CProfile* profile = new (std::nothrow) CProfile;
+    CEditedProfile* profile = new (std::nothrow) CEditedProfile;
     if (!profile)
         return -1;
     if (row < 0)
@@ -46,10 +67,11 @@ bool CProfileList::LoadNextProfile()
     const int row = AddProfile(-1);
     if (row < 0)
         return false;
-    if (!GetProfile(row)->Load(row)) {
+    if (!GetEdited(row)->Load(row)) {
         RemoveProfile(row);
         return false;
     }
+    GetEdited(row)->SetStored(row);
     return true;
 }
 
@@ -59,14 +81,14 @@ void CProfileList::RemoveProfile(int row)
         row = GetCount() - 1;
     if (row < 0)
         return;
-    delete GetProfile(row);
+    delete GetEdited(row);
     SendMessageW(m_hWnd, LVM_DELETEITEM, row, 0);
 }
 
 void CProfileList::SwapProfiles(int a, int b)
 {
-    CProfile* pa = GetProfile(a);
-    CProfile* pb = GetProfile(b);
+    CEditedProfile* pa = GetEdited(a);
+    CEditedProfile* pb = GetEdited(b);
     if (!pa || !pb)
         return;
     LVITEMW lvi = {};
@@ -94,31 +116,11 @@ HMENU CProfileList::BuildMenu(int row) const
     return BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
 }
 
-void CProfileList::RunCommand(UINT command, int row)
+void CProfileList::NewRecord(int row)
 {
-    switch (command) {
-    case IDM_LIST_NEW: {
-        const int added = AddProfile(row);
-        if (added >= 0 && EditProfile(added) != IDOK)
-            RemoveProfile(added);
-        break;
-    }
-    case IDM_LIST_DELETE:
-        if (row >= 0 && row < GetCount())
-            RemoveProfile(row);
-        break;
-    case IDM_LIST_UP:
-        if (row > 0)
-            SwapProfiles(row - 1, row);
-        break;
-    case IDM_LIST_DOWN:
-        if (row >= 0 && row < GetCount() - 1)
-            SwapProfiles(row, row + 1);
-        break;
-    case IDM_LIST_PROPERTIES:
-        EditProfile(row);
-        break;
-    }
+    const int added = AddProfile(row);
+    if (added >= 0 && EditProfile(added) != IDOK)
+        RemoveProfile(added);
 }
 
 LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -131,15 +133,10 @@ LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN: {
         const int row = HitRow(hwnd, lParam);
         const bool hold = IsHold(hwnd, lParam);
-        if (row >= 0 && !hold) {
+        if (row >= 0 && !hold)
             EditProfile(row);
-        } else {
-            HMENU menu = BuildMenu(row);
-            const UINT command = TrackListMenu(hwnd, menu, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
-            if (menu)
-                DestroyMenu(menu);
-            RunCommand(command, row);
-        }
+        else
+            OpenMenu(hwnd, lParam, row);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
@@ -201,15 +198,69 @@ void CIncomingPage::OnApply()
     CProfileList* list = GetProfileList();
     if (!list)
         return;
-    DeleteNumberedKeys(PROFILE_KEY_FORMAT);
     const int rows = list->GetCount();
-    g_Settings.Groups = rows;
+    // What the Today item and the rule client keep in a moved profile (display items,
+    // values, the SMS shown, any value this program does not know) is taken as stored now,
+    // before any key is written over, and goes with the profile to its new number.
+    std::vector<RegTree> moved(static_cast<size_t>(rows));
+    std::vector<bool> carried(static_cast<size_t>(rows), false);
     for (int i = 0; i < rows; ++i) {
-        CProfile* p = list->GetProfile(i);
+        const CEditedProfile* p = list->GetEdited(i);
+        if (p && p->StoredAs >= 0 && p->StoredAs != i)
+            carried[i] = moved[i].Read(HKEY_CURRENT_USER, ProfileKeyPath(p->StoredAs));
+    }
+    // The new profiles are all written before anything is deleted: no moment has fewer.
+    for (int i = 0; i < rows; ++i) {
+        CEditedProfile* p = list->GetEdited(i);
         if (!p)
             continue;
-        p->Save(i);
-        p->SaveTemplates();
-        p->RebuildVariables();
+        CRegKey existing;
+        const bool inPlace = p->StoredAs == i
+                             && existing.Open(HKEY_CURRENT_USER, ProfileKeyPath(i).c_str()) == ERROR_SUCCESS;
+        existing.Close();
+        if (inPlace || carried[i]) {
+            if (carried[i])
+                moved[i].WriteOver(HKEY_CURRENT_USER, ProfileKeyPath(i));
+            p->SaveDefinition(i, wcscmp(p->SMS, p->StoredSms) != 0);
+        } else {
+            // New here: nothing of the profile stored at this number before stays.
+            RegTree().WriteOver(HKEY_CURRENT_USER, ProfileKeyPath(i));
+            p->Save(i);
+            p->RebuildVariables();
+        }
     }
+    DeleteNumberedKeys(PROFILE_KEY_FORMAT, rows);
+
+    // The shown profile keeps being shown under its new number; a deleted one is shown no
+    // more. A message the item has not yet taken names a number of before, too.
+    CSettings stored;
+    const int group = NewNumberOf(stored.Group);
+    if (stored.Group >= 0 && group != stored.Group) {
+        g_Settings.Group = group;
+        g_Settings.SaveOnly({ L"Group" });
+    } else {
+        g_Settings.Group = stored.Group;
+    }
+    if (WaitForSingleObject(stored.m_hNewMsgEvent, 0) == WAIT_OBJECT_0) {
+        const int shown = NewNumberOf(static_cast<int>(GetEventData(stored.m_hNewMsgEvent)));
+        if (shown >= 0) {
+            SetEventData(stored.m_hNewMsgEvent, static_cast<DWORD>(shown));
+            SetEvent(stored.m_hNewMsgEvent);
+        }
+    }
+    for (int i = 0; i < rows; ++i)
+        if (CEditedProfile* p = list->GetEdited(i))
+            p->SetStored(i);
+    g_Settings.Groups = rows;
+}
+
+int CIncomingPage::NewNumberOf(int stored) const
+{
+    CProfileList* list = GetProfileList();
+    if (stored < 0 || !list)
+        return -1;
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetEdited(i) && list->GetEdited(i)->StoredAs == stored)
+            return i;
+    return -1;
 }

@@ -2,11 +2,22 @@
 // edits the profile, a hold (or a tap below the rows) opens the menu. The profiles are
 // loaded when the page is created and all written anew by OnApply.
 #pragma once
+#include "Profile.h"
+#include "ListRows.h"
 #include "PropHosts.h"
 
-class CProfile;
+// A profile as the page edits it, with what Apply needs to write only what its user
+// changed: the number it is stored under (-1: not stored yet) and the SMS stored then.
+class CEditedProfile : public CProfile {
+public:
+    int StoredAs = -1;
+    WCHAR StoredSms[260] = L"";
 
-class CProfileList : public CPropList {
+    // Marks the profile as stored under n now.
+    void SetStored(int n);
+};
+
+class CProfileList : public CPropList, public CRecordListMenu {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
@@ -21,18 +32,28 @@ public:
     void SwapProfiles(int a, int b);
     // The profile's properties dialog; its result (1 after OK).
     INT_PTR EditProfile(int row);
-    CProfile* GetProfile(int row) const;
-    // Runs a menu command for the tapped row (-1: none), as the menu does.
-    void RunCommand(UINT command, int row);
-    // The menu for a tap at `row` (-1: outside the rows).
-    HMENU BuildMenu(int row) const;
+    CProfile* GetProfile(int row) const { return GetEdited(row); }
+    CEditedProfile* GetEdited(int row) const;
+    HMENU BuildMenu(int row) const override;
+
+protected:
+    int RecordCount() const override { return GetCount(); }
+    void NewRecord(int row) override;
+    void DeleteRecord(int row) override { RemoveProfile(row); }
+    void SwapRecords(int a, int b) override { SwapProfiles(a, b); }
+    void EditRecord(int row) override { EditProfile(row); }
 };
 
 class CIncomingPage : public CPropPage {
 public:
     BOOL InitList() override;
     BOOL OnDestroy() override;
+    // Writes the profiles (see ConfigFrame::ApplyAll for the order), moves Group with its
+    // profile, and sets g_Settings.Groups for the frame to store last.
     void OnApply() override;
 
+    // The number a profile stored under `stored` when last loaded or applied has now;
+    // -1 when it was deleted (or stored is negative).
+    int NewNumberOf(int stored) const;
     CProfileList* GetProfileList() const { return static_cast<CProfileList*>(m_pList.get()); }
 };

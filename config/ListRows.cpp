@@ -33,8 +33,11 @@ void DrawLine(HDC dc, HFONT font, COLORREF colour, LPCWSTR text, RECT& rc, UINT 
 
 INT_PTR RunPropertiesDialog(CDialogBase* dialog, HWND list)
 {
-    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
+    // Owned by the window holding the list, which stays disabled while the dialog is up:
+    // neither its soft keys nor its rows (a record the dialog edits removed) can be
+    // reached behind it, and the dialog stays above it.
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(dialog, g_hInstance, IDD_CFG_PROPERTIES, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     if (list)
@@ -68,6 +71,42 @@ UINT TrackListMenu(HWND list, HMENU menu, POINT client)
         return 0;
     ClientToScreen(list, &client);
     return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD, client.x, client.y, list, nullptr));
+}
+
+void CRecordListMenu::RunCommand(UINT command, int row)
+{
+    const bool valid = row >= 0 && row < RecordCount();
+    switch (command) {
+    case IDM_LIST_NEW:
+        NewRecord(valid ? row : -1);
+        break;
+    case IDM_LIST_DELETE:
+        if (valid)
+            DeleteRecord(row);
+        break;
+    case IDM_LIST_UP:
+        if (valid && row > 0)
+            SwapRecords(row - 1, row);
+        break;
+    case IDM_LIST_DOWN:
+        if (valid && row < RecordCount() - 1)
+            SwapRecords(row, row + 1);
+        break;
+    case IDM_LIST_PROPERTIES:
+        if (valid)
+            EditRecord(row);
+        break;
+    }
+}
+
+void CRecordListMenu::OpenMenu(HWND list, LPARAM at, int row)
+{
+    HMENU menu = BuildMenu(row);
+    const UINT command = TrackListMenu(list, menu, { GET_X_LPARAM(at), GET_Y_LPARAM(at) });
+    if (menu)
+        DestroyMenu(menu);
+    RunCommand(command, row);
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 int HitRow(HWND list, LPARAM lParam)

@@ -3,6 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include <cwchar>
+
+#include "Strings.h"
+
 enum ListMenuCommand {
     IDM_LIST_NEW = 111,
     IDM_LIST_DELETE = 112,
@@ -18,8 +22,30 @@ HMENU BuildListMenu(bool moves, int row, int count, bool rowCommands);
 // Shows the menu at a point of the list (client coordinates); the chosen command or 0.
 UINT TrackListMenu(HWND list, HMENU menu, POINT client);
 
-// Runs a properties dialog over the window holding `list`, which is active again after
-// it (the dialog has no owner, so the system would activate whatever came next).
+// The menu of a list whose row i is record i, run on the list's own operations.
+class CRecordListMenu {
+public:
+    virtual ~CRecordListMenu() = default;
+
+    // The menu for a tap at `row` (-1: outside the rows).
+    virtual HMENU BuildMenu(int row) const = 0;
+    // Runs a menu command for the tapped row (-1: none), as the menu does: "Новый" at any
+    // row, the others only on a row that holds a record, moves only within the list.
+    void RunCommand(UINT command, int row);
+    // Opens the menu where the mouse message `at` points and runs the chosen command.
+    void OpenMenu(HWND list, LPARAM at, int row);
+
+protected:
+    virtual int RecordCount() const = 0;
+    // A new record at `row` (-1: the end) from its properties dialog, kept only after OK.
+    virtual void NewRecord(int row) = 0;
+    virtual void DeleteRecord(int row) = 0;
+    virtual void SwapRecords(int a, int b) = 0;
+    virtual void EditRecord(int row) = 0;
+};
+
+// Runs a properties dialog owned by the window holding `list` (disabled meanwhile), which
+// is active again after it.
 INT_PTR RunPropertiesDialog(class CDialogBase* dialog, HWND list);
 
 // The row under a mouse message's point, or -1.
@@ -37,9 +63,7 @@ void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LP
 template <size_t N>
 void CopyField(WCHAR (&dst)[N], const WCHAR* src, size_t cch)
 {
-    size_t n = 0;
-    while (n < cch && n < N - 1 && src[n])
-        ++n;
+    const size_t n = WholeCharsLength(src, cch < N - 1 ? cch : N - 1);
     wmemcpy(dst, src, n);
     dst[n] = 0;
 }

@@ -166,21 +166,12 @@ void CProfileDialog::ReloadIcon()
     m_pProfile->IconImage.LoadFile(m_pProfile->Icon[0] ? m_pProfile->Icon : ICON_DEFAULT_PATH);
 }
 
-BOOL CProfileDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+BOOL CProfileDialog::OnOtherCommand(UINT id)
 {
-    // An open editor stores its text when it loses the focus.
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDM_APPLY:
-        ReloadIcon();
-        return TRUE;
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
+    if (id != IDM_APPLY)
+        return FALSE;
+    ReloadIcon();
+    return TRUE;
 }
 
 BOOL CProfileDialog::OnOK()

@@ -38,7 +38,7 @@ public:
 
     explicit CProfileDialog(CProfile* profile) : m_pProfile(profile) {}
 
-    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOtherCommand(UINT id) override;
     BOOL OnOK() override;
     BOOL InitList() override;
 

@@ -23,45 +23,37 @@ HMENU CRequestList::BuildMenu(int row) const
     return BuildListMenu(count > 1 && valid, row, count, valid);
 }
 
-void CRequestList::RunCommand(UINT command, int row)
+int CRequestList::RecordCount() const
+{
+    return g_Settings.Requests.GetCount();
+}
+
+void CRequestList::NewRecord(int)
+{
+    CRequest blank = {};
+    if (EditRequest(&blank) == IDOK) {
+        g_Settings.Requests.Append(blank);
+        InsertItem(nullptr, -1);
+    }
+}
+
+void CRequestList::DeleteRecord(int row)
+{
+    g_Settings.Requests.Remove(row);
+    SendMessageW(m_hWnd, LVM_DELETEITEM, row, 0);
+}
+
+void CRequestList::SwapRecords(int a, int b)
 {
     CRecordArray<CRequest>& requests = g_Settings.Requests;
-    const bool valid = row >= 0 && row < requests.GetCount();
-    switch (command) {
-    case IDM_LIST_NEW: {
-        CRequest blank = {};
-        if (EditRequest(&blank) == IDOK) {
-            requests.Append(blank);
-            InsertItem(nullptr, -1);
-        }
-        break;
-    }
-    case IDM_LIST_DELETE:
-        if (valid) {
-            requests.Remove(row);
-            SendMessageW(m_hWnd, LVM_DELETEITEM, row, 0);
-        }
-        break;
-    case IDM_LIST_UP:
-        if (valid && row > 0) {
-            const CRequest held = requests[row - 1];
-            requests[row - 1] = requests[row];
-            requests[row] = held;
-        }
-        break;
-    case IDM_LIST_DOWN:
-        if (valid && row < requests.GetCount() - 1) {
-            const CRequest held = requests[row + 1];
-            requests[row + 1] = requests[row];
-            requests[row] = held;
-        }
-        break;
-    case IDM_LIST_PROPERTIES:
-        if (valid)
-            EditRequest(&requests[row]);
-        break;
-    }
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    const CRequest held = requests[a];
+    requests[a] = requests[b];
+    requests[b] = held;
+}
+
+void CRequestList::EditRecord(int row)
+{
+    EditRequest(&g_Settings.Requests[row]);
 }
 
 LRESULT CRequestList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -76,11 +68,7 @@ LRESULT CRequestList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         const int row = HitRow(hwnd, lParam);
         if (IsHold(hwnd, lParam)) {
             m_bHeld = true;
-            HMENU menu = BuildMenu(row);
-            const UINT command = TrackListMenu(hwnd, menu, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
-            if (menu)
-                DestroyMenu(menu);
-            RunCommand(command, row);
+            OpenMenu(hwnd, lParam, row);
         }
         return 0;
     }
@@ -94,11 +82,7 @@ LRESULT CRequestList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             EditRequest(&g_Settings.Requests[row]);
             InvalidateRect(hwnd, nullptr, FALSE);
         } else {
-            HMENU menu = BuildMenu(row);
-            const UINT command = TrackListMenu(hwnd, menu, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
-            if (menu)
-                DestroyMenu(menu);
-            RunCommand(command, row);
+            OpenMenu(hwnd, lParam, row);
         }
         return 0;
     }
@@ -158,20 +142,12 @@ BOOL CRequestDialog::InitList()
     return TRUE;
 }
 
-BOOL CRequestDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+BOOL CRequestDialog::OnOtherCommand(UINT id)
 {
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDM_APPLY:
-        *m_pTarget = m_Request;
-        return TRUE;
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
+    if (id != IDM_APPLY)
+        return FALSE;
+    *m_pTarget = m_Request;
+    return TRUE;
 }
 
 BOOL CRequestDialog::OnOK()

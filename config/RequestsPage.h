@@ -2,19 +2,26 @@
 // nothing: row i is request i). The frame loads and saves them.
 #pragma once
 #include "Cfg.h"
+#include "ListRows.h"
 #include "PropHosts.h"
 #include "Request.h"
 
-class CRequestList : public CPropList {
+class CRequestList : public CPropList, public CRecordListMenu {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
     BOOL MeasureItem(MEASUREITEMSTRUCT* mis) override;
 
-    HMENU BuildMenu(int row) const;
-    void RunCommand(UINT command, int row);
+    HMENU BuildMenu(int row) const override;
     // The request's properties dialog; its result.
     INT_PTR EditRequest(CRequest* request);
+
+protected:
+    int RecordCount() const override;
+    void NewRecord(int row) override;
+    void DeleteRecord(int row) override;
+    void SwapRecords(int a, int b) override;
+    void EditRecord(int row) override;
 
 private:
     // A hold has opened the menu: the release that ends it is no tap.
@@ -35,7 +42,7 @@ public:
 
     explicit CRequestDialog(CRequest* target) : m_Request(*target), m_pTarget(target) {}
 
-    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOtherCommand(UINT id) override;
     BOOL OnOK() override;
     BOOL InitList() override;
 

@@ -48,7 +48,9 @@ void CTabFrame::CreatePages()
             return;
         CreateModeless(m_Pages[i].page, g_hInstance, m_Pages[i].templateId, m_hWnd);
     }
-    // A stored page that names no tab leaves the tab control on its first tab.
+    // A stored page that names no tab opens the first.
+    if (m_nCurrentPage < 0 || m_nCurrentPage >= m_Pages.GetCount())
+        m_nCurrentPage = 0;
     SendMessageW(m_hwndTab, TCM_SETCURSEL, m_nCurrentPage, 0);
     ShowCurrentPage();
 }

@@ -35,17 +35,7 @@ LRESULT CTemplateDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     return CPropDialog::WindowProc(hwnd, msg, wParam, lParam);
 }
 
-BOOL CTemplateDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
+BOOL CTemplateDialog::OnOtherCommand(UINT id)
 {
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDM_APPLY:
-        return TRUE;  // the edits are in the template already
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
+    return id == IDM_APPLY;  // the edits are in the template already
 }

@@ -15,7 +15,7 @@ public:
     // Edits `tpl` in place; `profile` gives the SMS the result row is worked out on.
     CTemplateDialog(CParseTemplate* tpl, const CProfile* profile) : m_pTemplate(tpl), m_pProfile(profile) {}
 
-    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOtherCommand(UINT id) override;
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL InitList() override;
 

@@ -31,7 +31,7 @@ private:
 
 void Put(WCHAR (&out)[260], const std::wstring& text)
 {
-    const size_t n = text.size() < 259 ? text.size() : 259;
+    const size_t n = WholeCharsLength(text.c_str(), 259);
     wmemcpy(out, text.data(), n);
     out[n] = 0;
 }

@@ -15,8 +15,12 @@ public:
     void Append(const Utf16* text, size_t length)
     {
         const size_t room = DISPLAY_OUT_CHARS - 1 - m_len;
-        if (length > room)
+        if (length > room) {
             length = room;
+            // Cut at a whole character: no first half of a pair is left alone.
+            if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+                --length;
+        }
         for (size_t i = 0; i < length; ++i)
             m_out[m_len++] = text[i];
         m_out[m_len] = 0;

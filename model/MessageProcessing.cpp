@@ -3,6 +3,7 @@
 #include "LogWriter.h"
 #include "ParseString.h"
 #include "Settings.h"
+#include "Strings.h"
 #include "TemplateRun.h"
 
 #include <cwchar>
@@ -46,8 +47,7 @@ public:
         for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
             CVariable& v = m_p.Variables[i];
             if (v.Ch[0] == letter && v.Ch[1] == type) {
-                wcsncpy(v.WV, value, _countof(v.WV) - 1);
-                v.WV[_countof(v.WV) - 1] = 0;
+                CopyWholeChars(v.WV, _countof(v.WV), value);
                 return true;
             }
         }
@@ -103,13 +103,6 @@ void CProfile::RebuildVariables()
         if (!exists)
             Variables.Append(collected[k]);
     }
+    // Keys of removed variables do not come back with the next load.
     SaveVariables();
-
-    // Keys of removed variables must not come back with the next load.
-    for (int k = Variables.GetCount();; ++k) {
-        WCHAR path[MAX_PATH];
-        swprintf(path, MAX_PATH, L"%ls\\SMS%d\\Var%d", SETTINGS_ROOT_KEY, Index, k);
-        if (RegDeleteTreeW(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
-            break;
-    }
 }

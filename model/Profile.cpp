@@ -1,5 +1,6 @@
 #include "Profile.h"
 
+#include "LogWriter.h"
 #include "RecordFields.h"
 #include "RegKey.h"
 #include "Screen.h"
@@ -7,6 +8,9 @@
 
 #include <array>
 #include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
 
 void CDisplayItem::SetDefaults()
 {
@@ -76,6 +80,54 @@ std::array<RegField, 10> ProfileFields(CProfile& p)
     } };
 }
 
+// What the configuration program defines in the key; the rest of it is the Today item's.
+std::array<RegField, 7> DefinitionFields(CProfile& p)
+{
+    return { {
+        TextField(L"Capt", p.Capt),
+        TextField(L"Numb", p.Numb),
+        TextField(L"Fltr", p.Fltr),
+        TextField(L"Icon", p.Icon),
+        TextField(L"Log", p.Log),
+        TextField(L"LogTmpl", p.LogTmpl),
+        TextField(L"Zero", p.Zero),
+    } };
+}
+
+// What the Today item stores of the SMS it shows.
+std::array<RegField, 3> ShownFields(CProfile& p)
+{
+    return { { TextField(L"Tmpl", p.Tmpl), TextField(L"SMS", p.SMS), DwordField(L"SMS_N", p.SMS_N) } };
+}
+
+// Deletes every key of the list numbered `count` or more, those past a gap included: none
+// of a shortened list comes back at a later load.
+void DeleteListPast(const ListKeys& keys, int count)
+{
+    WCHAR path[MAX_PATH];
+    NumberedKeyPath(path, PROFILE_KEY_FORMAT, keys.index);
+    CRegKey profile;
+    if (profile.Open(HKEY_CURRENT_USER, path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
+        return;
+    const size_t prefix = wcslen(keys.list);
+    std::vector<std::wstring> past;
+    WCHAR name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD cch = _countof(name);
+        const LONG status = RegEnumKeyExW(profile.Get(), i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        if (status != ERROR_SUCCESS || _wcsnicmp(name, keys.list, prefix) != 0 || !name[prefix])
+            continue;
+        WCHAR* end = nullptr;
+        const long k = wcstol(name + prefix, &end, 10);
+        if (*end == 0 && iswdigit(name[prefix]) && k >= count)
+            past.push_back(name);
+    }
+    for (const std::wstring& key : past)
+        RegDeleteTreeW(profile.Get(), key.c_str());
+}
+
 }  // namespace
 
 bool CProfile::Load(int n)
@@ -122,6 +174,60 @@ void CProfile::Save(int n)
     SaveVariables();
 }
 
+void CProfile::SaveDefinition(int n, bool withSms)
+{
+    if (n >= 0)
+        Index = n;
+    WCHAR path[MAX_PATH];
+    KeyPath(path);
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
+        return;
+    WriteFields(key, DefinitionFields(*this));
+    if (withSms)
+        key.WriteText(L"SMS", SMS);
+    key.Close();
+    SaveTemplates();
+    DeleteListPast(ListKeys{ Index, L"Tpl" }, Templates.GetCount());
+    // The set of variables follows the templates; their values are the item's, as stored.
+    LoadVariables();
+    RebuildVariables();
+}
+
+bool CProfile::SaveShown()
+{
+    WCHAR path[MAX_PATH];
+    KeyPath(path);
+    CRegKey key;
+    // A profile deleted meanwhile is not made again.
+    if (key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS) != ERROR_SUCCESS)
+        return false;
+    WriteFields(key, ShownFields(*this));
+    key.Close();
+    SaveVariables();
+    return true;
+}
+
+bool CProfile::IsStored() const
+{
+    WCHAR path[MAX_PATH];
+    KeyPath(path);
+    CRegKey key;
+    return key.Open(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
+}
+
+int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile)
+{
+    for (int n = 0; n < groups; ++n) {
+        if (!profile.Load(n))
+            continue;
+        DebugLine(profile.Fltr);
+        if ((profile.Fltr[0] && wcsstr(text, profile.Fltr)) || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0))
+            return n;
+    }
+    return -1;
+}
+
 void CProfile::LoadTemplates()
 {
     // A value missing from Tpl<k> keeps the one of the template before.
@@ -131,7 +237,7 @@ void CProfile::LoadTemplates()
 
 void CProfile::SaveTemplates()
 {
-    // Keys beyond the list stay; the configuration program deletes whole profiles first.
+    // Keys beyond the list stay; the configuration program deletes them (SaveDefinition).
     SaveRecordList(Templates, ListKeys{ Index, L"Tpl" });
 }
 
@@ -145,14 +251,9 @@ void CProfile::LoadDisplayItems()
 
 void CProfile::SaveDisplayItems()
 {
-    // Display items are rewritten whole: no key of a removed item may survive.
-    for (int k = 0;; ++k) {
-        WCHAR path[MAX_PATH];
-        ListKeys{ Index, L"TI" }(path, k);
-        if (RegDeleteTreeW(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
-            break;
-    }
+    // No key of a removed item may survive.
     SaveRecordList(DisplayItems, ListKeys{ Index, L"TI" });
+    DeleteListPast(ListKeys{ Index, L"TI" }, DisplayItems.GetCount());
 }
 
 void CProfile::LoadVariables()
@@ -165,4 +266,5 @@ void CProfile::LoadVariables()
 void CProfile::SaveVariables()
 {
     SaveRecordList(Variables, ListKeys{ Index, L"Var" });
+    DeleteListPast(ListKeys{ Index, L"Var" }, Variables.GetCount());
 }

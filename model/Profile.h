@@ -47,6 +47,13 @@ struct CVariable {
     WCHAR WV[48];  // the value as scanned
 };
 
+class CProfile;
+
+// The first of the stored profiles 0 .. groups - 1 an SMS belongs to (its keyword in the
+// text, or its number the sender), loaded into `profile`; -1 when none. A profile whose
+// key is missing (deleted meanwhile) is passed over.
+int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile);
+
 class CProfile {
 public:
     CProfile();
@@ -58,6 +65,14 @@ public:
     // n >= 0 picks the profile; n < 0 keeps Index.
     bool Load(int n);
     void Save(int n);
+    // The configuration program's part of profile n (definition, templates, the set of
+    // variables; the SMS only `withSms`): the Today item's display items, the variables'
+    // values, Tmpl, SMS_N and any value not known here stay as stored.
+    void SaveDefinition(int n, bool withSms);
+    // The Today item's part: the SMS shown, Tmpl, SMS_N, the variables. Nothing when the
+    // profile's key no longer exists (false).
+    bool SaveShown();
+    bool IsStored() const;
     void LoadTemplates();
     void SaveTemplates();
     void LoadDisplayItems();

@@ -18,6 +18,7 @@ void CSettings::LoadRequests()
 
 void CSettings::SaveRequests()
 {
-    DeleteNumberedKeys(REQUEST_KEY_FORMAT);
+    // Written first, then the keys past the list: never fewer requests than before.
     SaveRecordList(Requests, RequestKeyPath);
+    DeleteNumberedKeys(REQUEST_KEY_FORMAT, Requests.GetCount());
 }

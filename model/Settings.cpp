@@ -92,14 +92,55 @@ BOOL CSettings::Save()
     return TRUE;
 }
 
+BOOL CSettings::SaveOnly(std::initializer_list<LPCWSTR> names)
+{
+    return SaveSelected(names, true);
+}
+
+BOOL CSettings::SaveAllBut(std::initializer_list<LPCWSTR> names)
+{
+    return SaveSelected(names, false);
+}
+
+BOOL CSettings::SaveSelected(std::initializer_list<LPCWSTR> names, bool named)
+{
+    CRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY) != ERROR_SUCCESS)
+        return FALSE;
+    for (const RegField& field : SettingsFields(*this)) {
+        bool listed = false;
+        for (LPCWSTR name : names)
+            listed = listed || wcscmp(name, field.name) == 0;
+        if (listed == named)
+            WriteFields(key, &field, 1);
+    }
+    return TRUE;
+}
+
+CProfilesLock::CProfilesLock() : m_hMutex(CreateMutexW(nullptr, FALSE, PROFILES_MUTEX)), m_bHeld(false)
+{
+    if (m_hMutex) {
+        const DWORD waited = WaitForSingleObject(m_hMutex, 5000);
+        m_bHeld = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+}
+
+CProfilesLock::~CProfilesLock()
+{
+    if (m_bHeld)
+        ReleaseMutex(m_hMutex);
+    if (m_hMutex)
+        CloseHandle(m_hMutex);
+}
+
 void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k)
 {
     swprintf(path, MAX_PATH, format, SETTINGS_ROOT_KEY, k);
 }
 
-void DeleteNumberedKeys(LPCWSTR format)
+void DeleteNumberedKeys(LPCWSTR format, int from)
 {
-    for (int k = 0;; ++k) {
+    for (int k = from;; ++k) {
         WCHAR path[MAX_PATH];
         NumberedKeyPath(path, format, k);
         if (RegDeleteTreeW(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "InstallPaths.h"
 #include "RecordArray.h"
 #include "Request.h"
@@ -10,6 +12,9 @@
 #define SETTINGS_ROOT_KEY    L"SOFTWARE\\Zarnik\\Saldovik"
 #define NEW_SETTINGS_EVENT   L"SaldovikNSEv"
 #define NEW_SMS_EVENT        L"SaldovikNSMSEv"
+// Held by the configuration program while it rewrites the profiles, and by the rule client
+// while it matches an SMS against them: no SMS meets a half-written set.
+#define PROFILES_MUTEX       L"SaldovikPrfMx"
 
 // Key path formats of the numbered lists under the root key.
 #define PROFILE_KEY_FORMAT   L"%ls\\SMS%d"
@@ -29,6 +34,9 @@ public:
     void SetDefaults();
     BOOL Load();
     BOOL Save();
+    // Only the named stored values, or all but them: each party writes only what it owns.
+    BOOL SaveOnly(std::initializer_list<LPCWSTR> names);
+    BOOL SaveAllBut(std::initializer_list<LPCWSTR> names);
     void LoadRequests();
     void SaveRequests();
 
@@ -51,6 +59,8 @@ public:
     CRecordArray<CRequest> Requests;
 
 private:
+    BOOL SaveSelected(std::initializer_list<LPCWSTR> names, bool named);
+
     Scope m_scope;
 };
 
@@ -58,9 +68,23 @@ private:
 // (Saldovik.dll, Cfg.exe, the test programs). The model itself does not use it.
 extern CSettings g_Settings;
 
+// PROFILES_MUTEX held for the object's life (or up to a few seconds' wait for it: a party
+// that died holding it, or hangs, stops no other for long).
+class CProfilesLock {
+public:
+    CProfilesLock();
+    ~CProfilesLock();
+    CProfilesLock(const CProfilesLock&) = delete;
+    CProfilesLock& operator=(const CProfilesLock&) = delete;
+
+private:
+    HANDLE m_hMutex;
+    bool m_bHeld;
+};
+
 // Path of key k of a numbered list under the root key.
 void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k);
 
-// Deletes the keys 0, 1, 2, ... of a numbered list (format with the root path and the
-// number) with their subkeys, up to the first that cannot be deleted.
-void DeleteNumberedKeys(LPCWSTR format);
+// Deletes the keys from, from + 1, ... of a numbered list (format with the root path and
+// the number) with their subkeys, up to the first that cannot be deleted.
+void DeleteNumberedKeys(LPCWSTR format, int from = 0);

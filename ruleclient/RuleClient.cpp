@@ -136,19 +136,13 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
     LPCWSTR from = TextOf(sender.Get());
 
     {
+        // Held until the item is told the profile's number: the configuration program
+        // renumbers the profiles only in between.
+        const CProfilesLock lock;
         CSettings settings;  // Groups and HistSave as stored now
         CProfile profile;
-        int match = -1;
-        for (int n = 0; n < settings.Groups; ++n) {
-            profile.Load(n);
-            DebugLine(text);
-            DebugLine(profile.Fltr);
-            if ((profile.Fltr[0] && wcsstr(text, profile.Fltr))
-                || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0)) {
-                match = n;
-                break;
-            }
-        }
+        DebugLine(text);
+        int match = FindMatchingProfile(settings.Groups, text, from, profile);
 
         if (match >= 0) {
             if (FileMessage(pMsgStore, cbMsg, lpMsg, cbDestFolder, lpDestFolder, profile, settings.HistSave)) {

@@ -4,20 +4,6 @@
 #include "Strings.h"
 #include "TodayItem.h"
 
-BOOL CDisplayItemDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
-{
-    // An open editor stores its text when it loses the focus.
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        return OnOK();
-    case IDCANCEL:
-        return OnCancel();
-    }
-    return FALSE;
-}
-
 BOOL CDisplayItemDialog::InitList()
 {
     m_pList.reset(new (std::nothrow) CPropList);
@@ -51,6 +37,8 @@ void StoreItem(int profile, int index, const CDisplayItem& item)
     CProfile& target = shown ? g_Profile : other;
     if (!shown) {
         other.Index = profile;
+        if (!other.IsStored())
+            return;  // deleted meanwhile: not made again
         other.LoadDisplayItems();
     }
     if (index < 0)
@@ -77,7 +65,7 @@ void NewDisplayItem()
     dialog.m_Item.Pos.y = static_cast<SHORT>(g_nAutoHeight);
     StoreItem(profile, -1, dialog.m_Item);
     g_Settings.HEIGHT = -1;
-    g_Settings.Save();
+    g_Settings.SaveOnly({ L"HEIGHT" });
 }
 
 void EditDisplayItem(int index)

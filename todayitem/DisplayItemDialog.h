@@ -11,9 +11,8 @@ public:
 
     explicit CDisplayItemDialog(const CDisplayItem& item) : m_Item(item) {}
 
-    // Commits an open editor first; OK and "Отмена" end the dialog, "Применить" does
+    // OK and "Отмена" end the dialog (an open editor committed first); "Применить" does
     // nothing here.
-    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL InitList() override;
 
     CDisplayItem m_Item;

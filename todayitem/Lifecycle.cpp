@@ -23,8 +23,10 @@ void ReloadSettings()
 {
     g_Settings.Load();
     g_Settings.LoadRequests();
-    // A negative Group keeps the profile's current number (0 after start).
-    g_Profile.Load(g_Settings.Group);
+    // A negative Group keeps the profile's current number (0 after start); one deleted
+    // meanwhile gives way to the first.
+    if (!g_Profile.Load(g_Settings.Group))
+        g_Profile.Load(0);
     g_Profile.ReadMessage();
     SelectResourceModule();
     g_pszNo = LoadStr(IDS_NO);

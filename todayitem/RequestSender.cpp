@@ -2,6 +2,7 @@
 
 #include "LogWriter.h"
 #include "Settings.h"
+#include "Strings.h"
 #include "WorkerThread.h"
 #include "sms.h"
 
@@ -39,8 +40,7 @@ void SetSendState(LONG state)
 void FillAddress(SMS_ADDRESS& address, LPCWSTR number)
 {
     address.smsatAddressType = SMSAT_INTERNATIONAL;
-    wcsncpy(address.ptsAddress, number, SMS_MAX_ADDRESS_LENGTH - 1);
-    address.ptsAddress[SMS_MAX_ADDRESS_LENGTH - 1] = 0;
+    CopyWholeChars(address.ptsAddress, SMS_MAX_ADDRESS_LENGTH, number);
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ LRESULT OnButtonDown(LPARAM lParam)
     }
     if (RecogniseGesture(x, y) == GN_CONTEXTMENU) {
         ShowContextMenu(x, y, false);
-        g_Profile.SaveDisplayItems();
+        // A profile deleted meanwhile is not made again.
+        if (g_Profile.IsStored())
+            g_Profile.SaveDisplayItems();
         g_nHitItem = 0;
         if (GetCapture() == g_hwndItem)
             ReleaseCapture();
@@ -131,7 +133,7 @@ LRESULT OnUserNavigation(WPARAM key)
     if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
         g_tHistoryShown = LocalTimeSeconds();
     g_Profile.ReadMessage();
-    g_Profile.Save(-1);
+    g_Profile.SaveShown();
     Repaint();
     return TRUE;
 }
@@ -147,8 +149,13 @@ LRESULT OnAction()
 void NextGroup()
 {
     g_Settings.Group = g_Settings.Group < g_Settings.Groups - 1 ? g_Settings.Group + 1 : 0;
-    g_Settings.Save();
-    g_Profile.Load(g_Settings.Group);
+    // The configuration program may have removed profiles since the item last loaded: a
+    // number that no longer exists is not stored.
+    if (!g_Profile.Load(g_Settings.Group)) {
+        g_Settings.Group = 0;
+        g_Profile.Load(0);
+    }
+    g_Settings.SaveOnly({ L"Group" });
     g_Profile.ReadMessage();
     Repaint();
 }
@@ -192,7 +199,7 @@ void RunMenuCommand(UINT id)
         break;
     case IDM_FIX_HEIGHT:
         g_Settings.HEIGHT = g_Settings.HEIGHT < 0 ? g_nAutoHeight : -1;
-        g_Settings.Save();
+        g_Settings.SaveOnly({ L"HEIGHT" });
         break;
     case IDM_DISABLE:
         RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, 0);

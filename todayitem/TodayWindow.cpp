@@ -25,7 +25,7 @@ void ShowNewest()
 {
     g_Profile.SMS_N = HIST_NEWEST;
     g_Profile.ReadMessage();
-    g_Profile.Save(-1);
+    g_Profile.SaveShown();
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0)
             SetEvent(g_Settings.m_hNewSettingsEvent);
         else
-            g_Settings.Save();
+            g_Settings.SaveOnly({ L"HEIGHT", L"Group" });
         g_hbmBadges.Reset();
         DllUnregisterServer();
         if (g_hwndItem == hwnd)

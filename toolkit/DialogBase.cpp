@@ -57,6 +57,19 @@ BOOL CDialogBase::OnCommand(HWND, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
+BOOL CDialogBase::CommitEditsThenCommand(HWND hwnd, WPARAM wParam, LPARAM)
+{
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    switch (LOWORD(wParam)) {
+    case IDOK:
+        return OnOK();
+    case IDCANCEL:
+        return OnCancel();
+    }
+    return OnOtherCommand(LOWORD(wParam));
+}
+
 BOOL CDialogBase::OnOK()
 {
     EndDialog(m_hWnd, IDOK);

@@ -31,10 +31,17 @@ public:
     virtual void OnPaint(HDC) {}
     // Called by a tab frame on each of its pages when the settings are applied.
     virtual void OnApply() {}
+    // A command CommitEditsThenCommand does not end the dialog with (a soft key's).
+    virtual BOOL OnOtherCommand(UINT) { return FALSE; }
 
     HWND GetHwnd() const { return m_hWnd; }
 
 protected:
+    // The commands of a dialog edited in place (soft keys, the title-bar ok): the focus is
+    // taken first so that an open editor commits its value, then IDOK goes to OnOK,
+    // IDCANCEL to OnCancel and anything else to OnOtherCommand.
+    BOOL CommitEditsThenCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+
     HWND m_hWnd = nullptr;
 };
 

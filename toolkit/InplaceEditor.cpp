@@ -35,6 +35,22 @@ void ScanInto(const WCHAR* text, const WCHAR* format, void* value)
         *static_cast<T*>(value) = parsed;
 }
 
+// The "..." button: the focus it held leaving for anywhere but its edit ends the edit, as
+// the edit's own focus loss does.
+LRESULT CALLBACK FileButtonSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND edit = GetParent(hwnd);
+    CInplaceEditor* editor = reinterpret_cast<CInplaceEditor*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+    const WNDPROC prev = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY)
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+    const LRESULT result = CallWindowProcW(prev, hwnd, msg, wParam, lParam);
+    if (msg == WM_KILLFOCUS && editor && !editor->IsChoosingFile() && reinterpret_cast<HWND>(wParam) != edit
+        && editor->GetButton() == hwnd)
+        SendMessageW(GetParent(edit), WM_PL_ENDEDIT, 0, reinterpret_cast<LPARAM>(editor));
+    return result;
+}
+
 }  // namespace
 
 bool CInplaceEditor::Create(HWND list, LPCWSTR className, DWORD style, const RECT& rc, bool fileButton)
@@ -53,6 +69,10 @@ bool CInplaceEditor::Create(HWND list, LPCWSTR className, DWORD style, const REC
         m_hwndButton = CreateWindowExW(0, L"BUTTON", L"...", WS_CHILD | WS_VISIBLE, w - h - 1, 0, h, h - 2, m_hWnd,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFileButtonId)), g_hInstance,
                                        nullptr);
+        if (m_hwndButton)
+            SetWindowLongPtrW(m_hwndButton, GWLP_USERDATA,
+                              SetWindowLongPtrW(m_hwndButton, GWLP_WNDPROC,
+                                                reinterpret_cast<LONG_PTR>(FileButtonSubclassProc)));
     }
     return true;
 }
@@ -71,8 +91,11 @@ void CInplaceEditor::ChooseFile(HWND edit)
     ofn.nMaxFile = 260;
     ofn.lpstrTitle = L"Open File";
     ofn.Flags = OFN_EXPLORER;
+    // The chooser takes the focus from the button: that ends nothing.
+    m_bChoosingFile = true;
     if (GetOpenFileNameW(&ofn))
         SetWindowTextW(edit, file);
+    m_bChoosingFile = false;
     SetFocus(edit);
 }
 
@@ -234,26 +257,34 @@ void CPropList::EndEdit(CInplaceEditor* editor)
     CPropItem* item = GetItem(row);
     if (item && item->pValue) {
         WCHAR text[260] = L"";
+        WCHAR shown[260] = L"";
+        if (item->bType != PIT_CHOICE) {
+            GetWindowTextW(control, text, 260);
+            FormatPropValue(*item, shown);
+        }
+        // A number whose text was left as shown keeps its stored value: the text may
+        // carry fewer digits than the value.
+        const bool untouched = wcscmp(text, shown) == 0;
         switch (item->bType) {
         case PIT_TEXT:
         case PIT_FILE:
-            GetWindowTextW(control, static_cast<WCHAR*>(item->pValue), item->cchMax + 1);
+            CopyWholeChars(static_cast<WCHAR*>(item->pValue), item->cchMax + 1u, text);
             break;
         case PIT_FLOAT:
-            GetWindowTextW(control, text, 260);
-            ScanInto<float>(text, L"%f", item->pValue);
+            if (!untouched)
+                ScanInto<float>(text, L"%f", item->pValue);
             break;
         case PIT_INT:
-            GetWindowTextW(control, text, 260);
-            ScanInto<int>(text, L"%d", item->pValue);
+            if (!untouched)
+                ScanInto<int>(text, L"%d", item->pValue);
             break;
         case PIT_UINT:
-            GetWindowTextW(control, text, 260);
-            ScanInto<unsigned long>(text, L"%lu", item->pValue);
+            if (!untouched)
+                ScanInto<unsigned long>(text, L"%lu", item->pValue);
             break;
         case PIT_HEX:
-            GetWindowTextW(control, text, 260);
-            ScanInto<unsigned long>(text, L"%lX", item->pValue);
+            if (!untouched)
+                ScanInto<unsigned long>(text, L"%lX", item->pValue);
             break;
         case PIT_CHOICE: {
             // No entry selected (the stored value matched no choice): keep the value.

@@ -20,6 +20,7 @@ public:
     HWND GetHwnd() const { return m_hWnd; }
     HWND GetButton() const { return m_hwndButton; }
     int GetRow() const { return m_nRow; }
+    bool IsChoosingFile() const { return m_bChoosingFile; }
 
 private:
     void ChooseFile(HWND edit);
@@ -28,4 +29,5 @@ private:
     HWND m_hWnd = nullptr;
     HWND m_hwndButton = nullptr;
     int m_nRow;
+    bool m_bChoosingFile = false;
 };

@@ -31,6 +31,11 @@ public:
     BOOL OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL OnSize(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    // Its values are edited in place: an open editor commits before any command.
+    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override
+    {
+        return CommitEditsThenCommand(hwnd, wParam, lParam);
+    }
     // Places the list in the part of the screen the input panel leaves free.
     virtual void Relayout();
     // Creates the list, attaches it and adds the rows; FALSE when it cannot.

@@ -2,7 +2,8 @@
 # The configuration program on a device of its own, driven as a person drives it: started
 # from the item's «Настройки», a profile with number, keyword and one template typed in,
 # a request added, the plug-in switched off and on again; then an SMS for the new profile
-# is filed and shown, and the new request is sent from the item's menu.
+# is filed and shown, and the new request is sent from the item's menu; last, a display
+# item added on the Today screen while the program is open survives its «ok».
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_begin config-e2e
@@ -16,7 +17,7 @@ ROW0=45 ROW1=75 ROW2=105 TABS=278
 
 shot=0
 front_is() {
-    "$CTL" wait-front "$1" 10 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
+    "$CTL" wait-front "$1" 30 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
     # CONFIG_E2E_SHOTS=DIR keeps a screenshot of every step.
     if [ -n "${CONFIG_E2E_SHOTS:-}" ]; then
         shot=$((shot + 1)); "$CTL" screenshot "$CONFIG_E2E_SHOTS/$shot.png" >/dev/null 2>&1 || true
@@ -93,5 +94,53 @@ wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1\Var0' WV 1500.00
 # The new request from the icon's menu: «Послать запрос» → the second request.
 "$CTL" tap 6 6; "$CTL" menu 3; "$CTL" menu 2
 within 15 bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
+
+# The program open after an Apply, the user goes to the Today screen and adds a display
+# item to the profile shown there with «Новый» (a hold on empty space); back in the
+# program (the item's «Настройки»), «ok» keeps the new item and the stored values.
+PRF='HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS'
+items() { local k=0; while [ -n "$(recorded "$PRF$1\\TI$k" Capt)" ]; do k=$((k + 1)); done; echo $k; }
+"$CTL" tap 6 6; "$CTL" menu 4
+front_is SaldovikCfg "«Настройки» with the program closed"
+"$CTL" softkey left                                   # «Применить»
+front_is SaldovikCfg "after «Применить»"
+# The Today screen to the front, as the Start menu's «Сегодня» does.
+"$CTL" launch 'C:\Device\TodayScreen.exe'
+front_is Today "the Today screen over the open program"
+before0=$(items 0) before1=$(items 1)
+# The item's painted lines: bands of ink right of the icon.
+lines() {
+    "$CTL" screenshot "$WORK/lines.png" >/dev/null 2>&1 || { echo 0; return; }
+    python3 "$ROOT/tests/device/png_tool.py" bands "$WORK/lines.png" 24 230 0 80 | wc -l
+}
+lines_before=$(lines)
+"$CTL" hold 200 9; "$CTL" menu 1
+front_is Свойства "«Новый» on the Today screen"
+"$CTL" tap 100 $ROW0; "$CTL" type 'Новый: %b'
+"$CTL" ok
+front_is Today "the new display item's ok"
+# Stored in the profile the item shows, whichever that is.
+added() {
+    [ "$(recorded "${PRF}0\\TI$before0" Capt)" = 'Новый: %b' ] && { p=0; k=$before0; return 0; }
+    [ "$(recorded "${PRF}1\\TI$before1" Capt)" = 'Новый: %b' ] && { p=1; k=$before1; return 0; }
+    return 1
+}
+p=-1 k=-1
+within 30 added || fail "the new display item was not stored (SMS0: $(items 0) items, SMS1: $(items 1))"
+value=$(recorded "$PRF$p\\Var0" WV)
+lines_added() { [ "$(lines)" -gt "$lines_before" ]; }
+within 30 lines_added || fail "the new display item is not painted ($(lines) lines, $lines_before before)"
+lines_with_new=$(lines)
+"$CTL" tap 6 6; "$CTL" menu 4
+front_is SaldovikCfg "«Настройки» with the program open"
+"$CTL" ok
+front_is Today "the program's «ok»"
+[ "$(recorded "$PRF$p\\TI$k" Capt)" = 'Новый: %b' ] || fail "the program's «ok» removed the new display item"
+[ -n "$value" ] && [ "$(recorded "$PRF$p\\Var0" WV)" = "$value" ] ||
+    fail "the program's «ok» changed the stored value b («$value» → «$(recorded "$PRF$p\\Var0" WV)»)"
+within 30 bash -c "'$CTL' shown $p | grep -qF 'Новый: $value'" ||
+    fail "the item's lines after «ok»: $("$CTL" shown $p | tr '\n' '|')"
+lines_kept() { [ "$(lines)" -eq "$lines_with_new" ]; }
+within 30 lines_kept || fail "after «ok» the item paints $(lines) lines, $lines_with_new before"
 
 e2e_end "configuration program on the device"

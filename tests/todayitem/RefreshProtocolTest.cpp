@@ -123,12 +123,16 @@ TEST_F(RefreshProtocol, ClosingKeepsSettingsJustAppliedByTheConfigurationProgram
 {
     for (bool applied : { true, false }) {
         g_Settings.HistTOut = 10;
+        g_Settings.HEIGHT = -1;
         g_Settings.Save();
-        g_Settings.HistTOut = 77;  // the item's own copy, older than what was applied
+        g_Settings.HistTOut = 77;  // the item's copy of the program's value, older than the stored one
+        g_Settings.HEIGHT = 55;    // the item's own value
         if (applied)
             SetEvent(g_Settings.m_hNewSettingsEvent);
         DestroyWindow(g_hwndItem);
-        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"HistTOut"), applied ? 10u : 77u) << applied;
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"HistTOut"), 10u)
+            << applied << ": the item writes no value of the configuration program's";
+        EXPECT_EQ(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"HEIGHT"), applied ? 0xFFFFFFFFu : 55u) << applied;
         EXPECT_EQ(WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0, applied)
             << "the next window still learns of the change";
         ASSERT_NE(InitializeCustomItem(&listItem, shell), nullptr);

@@ -240,3 +240,64 @@ TEST_F(Editors, FontRowWritesFaceAndStyleOnlyOnOk)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Editors, ANumberOnlyLookedAtKeepsEveryDigit)
+{
+    const float stored[] = { 12345.67f, 0.1f, 1.0e-7f, -98765.43f };
+    for (float value : stored) {
+        record.f = value;
+        Open(AllRows());
+        TapRow(kFloatRow);
+        ASSERT_NE(List().GetEditorHwnd(), nullptr);
+        TapRow(kIntRow);  // tapped away without a change
+        EXPECT_EQ(memcmp(&record.f, &value, sizeof(float)), 0) << value << " became " << record.f;
+        // A changed text is still taken.
+        TapRow(kFloatRow);
+        SendMessageW(List().GetEditorHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2.5"));
+        TapRow(kIntRow);
+        EXPECT_EQ(record.f, 2.5f);
+        DestroyWindow(dialog->GetHwnd());
+    }
+}
+
+TEST_F(Editors, AnEditWhoseFocusWentToTheFileButtonIsStoredWhenTheFocusLeaves)
+{
+    Open(AllRows());
+    TapRow(kFileRow);
+    HWND editor = List().GetEditorHwnd();
+    ASSERT_NE(editor, nullptr);
+    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\new.gif"));
+    HWND button = FindWindowExW(editor, nullptr, L"BUTTON", nullptr);
+    ASSERT_NE(button, nullptr);
+    // The stylus down on «...» takes the focus; lifted off it, no click follows.
+    POINT at = { 2, 2 };
+    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SetFocus(button);
+    ReleaseCapture();
+    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
+    Pump(0);
+    EXPECT_STREQ(record.file, L"C:\\icon.gif") << "nothing stored while the editor is open";
+    ASSERT_TRUE(IsWindow(editor));
+    // The soft key's command takes the focus for the dialog.
+    SendMessageW(dialog->GetHwnd(), WM_COMMAND, IDM_APPLY, 0);
+    EXPECT_STREQ(record.file, L"C:\\new.gif");
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(List().GetEditorHwnd(), nullptr);
+}
+
+TEST_F(Editors, ATextLimitKeepsSurrogatePairsWhole)
+{
+    Open(AllRows());
+    TapRow(kTextRow);
+    HWND editor = List().GetEditorHwnd();
+    ASSERT_NE(editor, nullptr);
+    SendMessageW(editor, EM_LIMITTEXT, 0, 0);  // as pasted past the typing limit
+    const std::wstring thirty(30, L'ж');
+    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((thirty + L"\xD83D\xDE00").c_str()));
+    TapRow(kIntRow);
+    EXPECT_EQ(std::wstring(record.text), thirty) << "the 31-character field keeps no lone first half";
+}
+
+}  // namespace
