@@ -25,7 +25,7 @@ void ReloadSettings()
     g_Settings.LoadRequests();
     // A negative Group keeps the profile's current number (0 after start).
     g_Profile.Load(g_Settings.Group);
-    g_Profile.ReadMessage();
+    ReadShownMessage();
     SelectResourceModule();
     g_pszNo = LoadStr(IDS_NO);
     g_pszYes = LoadStr(IDS_YES);
