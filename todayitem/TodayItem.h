@@ -6,12 +6,11 @@
 #include "Lifecycle.h"
 #include "Profile.h"
 #include "Request.h"
+#include "TodayRegistration.h"
 #include "todaycmn.h"
 
 #include <ScopedHandles.h>
 
-// The window class and the window title.
-#define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"
 
 extern HWND g_hwndItem;
 extern UniqueBitmap g_hbmBadges;  // the send-state badge strip, while the window exists
