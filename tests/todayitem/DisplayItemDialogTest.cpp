@@ -96,7 +96,7 @@ TEST_F(DisplayItemDialog, ShowsTheItemsPropertiesInOrder)
         { L"Шрифт", dialog.m_Item.FntN, PIT_FONT, 31 },
         { L"Критическое значение (0 - нет)", &dialog.m_Item.CrV, PIT_FLOAT, 10 },
         { L"Критический цвет", &dialog.m_Item.CrClr, PIT_COLOR, 0 },
-        { L"Сигнал при переходе критического", &dialog.m_Item.Alert, PIT_CHOICE, 0 },
+        { L"Сигнал о критическом", &dialog.m_Item.Alert, PIT_CHOICE, 0 },
         { L"Устаревает через (ч, 0 - нет)", &dialog.m_Item.Stale, PIT_UINT, 5 },
         { L"Цвет устаревшего", &dialog.m_Item.StClr, PIT_COLOR, 0 },
     };
