@@ -221,11 +221,11 @@ bool CProfile::AcceptNewest(const ParseOutcome& outcome)
     for (int i = 0; i < Variables.GetCount(); ++i) {
         CVariable& v = Variables[i];
         v.PV[0] = 0;
+        // The values last saved are those of the SMS read before (empty before the first).
         for (int k = 0; k < before.GetCount(); ++k) {
             if (before[k].Ch[0] == v.Ch[0]) {
-                // Only an SMS read before gives a previous value.
-                if (known)
-                    wcscpy(v.PV, before[k].WV);
+                wcsncpy(v.PV, before[k].WV, _countof(v.PV) - 1);
+                v.PV[_countof(v.PV) - 1] = 0;
                 break;
             }
         }
