@@ -101,11 +101,10 @@ ULONGLONG SteadySeconds()
     return GetTickCount64() / 1000;
 }
 
-bool AnswerOverdue()
+void TakeSentRequest()
 {
     if (InterlockedExchange(&g_nRequestSent, 0) == 1 && g_nPendingRequest >= 0)
         g_AnswerWatch.Sent(g_nPendingRequest, g_PendingRequest, SteadySeconds());
-    return g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
 }
 
 bool StartSendRequest(int j)

@@ -45,8 +45,8 @@ extern CAnswerWatch g_AnswerWatch;
 extern volatile LONG g_nRequestSent;
 // Seconds of a clock that never goes back, for the answer's time.
 ULONGLONG SteadySeconds();
-// Takes a request that went out; true once its answer is overdue.
-bool AnswerOverdue();
+// Starts waiting for the answer of a request that went out since the last call.
+void TakeSentRequest();
 
 // What the item paints, for the window's text (TodayPaint.cpp): one line per display
 // item, its text, a tab and its states.

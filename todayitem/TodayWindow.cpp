@@ -83,6 +83,9 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     if (!ready || WaitForSingleObject(ready.Get(), 0) != WAIT_OBJECT_0)
         return FALSE;
 
+    // Before any SMS is looked at: an answer may come at the poll right after its request.
+    TakeSentRequest();
+
     if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0) {
         DebugLine(L"m_hNewSettingsEvent");
         ReloadSettings();
@@ -116,7 +119,7 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
 
     // What changes with the clock alone is repainted at these polls, never by a timer of
     // its own: the age once a minute, the missing answer once it is due.
-    const bool noAnswer = AnswerOverdue();
+    const bool noAnswer = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
     if (noAnswer != g_bNoAnswerShown || (ShowsAge() && MinuteNow() != g_nPaintedMinute))
         InvalidateRect(g_hwndItem, nullptr, FALSE);
     return FALSE;
