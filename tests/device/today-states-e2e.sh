@@ -61,7 +61,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     [ "$(states)" = current ] || fail "237.50 is «$(states)», not current"
 
     # The item's dialog: the change after the balance, critical below 230, the alert on.
-    "$CTL" hold $((s * 50)) $((s * 9)); "$CTL" menu 3
+    "$CTL" hold 60 9; "$CTL" menu 3  # the sample's items sit where they are at both sizes
     "$CTL" tap $x "$(row 0)"; "$CTL" type '%b руб. %^b'
     "$CTL" tap $x "$(row 4)"; "$CTL" type '230'
     "$CTL" tap $x "$(row 6)"; sleep 0.3; "$CTL" key down; sleep 0.3
