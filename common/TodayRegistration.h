@@ -15,3 +15,8 @@ BOOL IsTodayItemEnabled(LPCWSTR itemName);
 // enabled state changed. TRUE when the key could be created or opened.
 BOOL RegisterTodayItem(LPCWSTR itemName, LPCWSTR dllPath, DWORD options, DWORD selectability,
                        DWORD enabled);
+
+// The Today item's window class and title. The window's text (WM_GETTEXT) is what it
+// paints: one line per display item, its text, a tab, and its states ("stale",
+// "critical", "unread", "no-answer", comma-separated) or "current".
+#define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"

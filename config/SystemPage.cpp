@@ -30,5 +30,7 @@ BOOL CSystemPage::InitList()
     list.AddProperty(IDS_SYS_HISTTOUT, &s.HistTOut, 3, PIT_INT);
     list.AddProperty(IDS_SYS_HISTRING, &s.HistRing, 0, PIT_CHOICE, ring, values, 2);
     list.AddProperty(IDS_SYS_DBG, &s.Dbg, 0, PIT_CHOICE, noYes, values, 2);
+    list.AddProperty(IDS_SYS_NOANSW, &s.NoAnsw, 3, PIT_UINT);
+    list.AddProperty(IDS_SYS_ALERTWAV, s.AlertWAV, 259, PIT_FILE);
     return TRUE;
 }

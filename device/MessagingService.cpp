@@ -3,6 +3,7 @@
 //
 //   MessagingService.exe [run]             runs the service until told to stop
 //   MessagingService.exe inject NUMBER TEXT  accepts an SMS into the spool
+//   MessagingService.exe inject --sent-ago MIN NUMBER TEXT   ... sent MIN minutes ago
 //   MessagingService.exe wait [MS]         exit 0 once the spool is drained, 1 on time-out
 //   MessagingService.exe stop [MS]         stops the service after its current message
 #include "SmsSpool.h"
@@ -214,20 +215,22 @@ bool CMessagingService::Accept(const SpoolEntry& entry)
                || MoveFileExW(path.c_str(), (aside + L"." + std::to_wstring(GetTickCount64())).c_str(), 0);
     }
     std::wstring name = SenderName(sms.sender);
-    SPropValue props[3] = {};
+    SPropValue props[4] = {};
     props[0].ulPropTag = PR_SENDER_NAME_W;
     props[0].Value.lpszW = const_cast<LPWSTR>(name.c_str());
     props[1].ulPropTag = PR_MESSAGE_DELIVERY_TIME;
     props[1].Value.ft = sms.received;
     props[2].ulPropTag = PR_MESSAGE_CLASS_W;
     props[2].Value.lpszW = const_cast<LPWSTR>(kSmsMessageClass);
+    props[3].ulPropTag = PR_CLIENT_SUBMIT_TIME;
+    props[3].Value.ft = sms.sent;
     // The text and the number go with their lengths: a NUL inside is kept.
     const MsgStoreText texts[2] = {
         { PR_SUBJECT_W, sms.text.data(), static_cast<ULONG>(sms.text.size()) },
         { PR_SENDER_EMAIL_ADDRESS_W, sms.sender.data(), static_cast<ULONG>(sms.sender.size()) },
     };
     WCHAR token[MSGSTORE_TOKEN_CHARS];
-    if (FAILED(MsgStoreStageMessage(m_inbox, 3, props, token, 2, texts)))
+    if (FAILED(MsgStoreStageMessage(m_inbox, 4, props, token, 2, texts)))
         return false;
     WCHAR taken[MAX_PATH];
     swprintf(taken, MAX_PATH, SMS_SPOOL_DIR L"\\%016llX~%ls.taken", entry.number, token);
@@ -365,6 +368,16 @@ int main()
         rc = RunService();
     else if (command == L"inject" && argc == 4)
         rc = SpoolIncomingSms(argv[2], argv[3]) ? 0 : 1;
+    else if (command == L"inject" && argc == 6 && std::wstring(argv[2]) == L"--sent-ago") {
+        // Sent that many minutes before it arrives, as a late network delivers it.
+        FILETIME sent;
+        GetSystemTimeAsFileTime(&sent);
+        ULARGE_INTEGER t = { { sent.dwLowDateTime, sent.dwHighDateTime } };
+        t.QuadPart -= static_cast<ULONGLONG>(_wtoi(argv[3])) * 600000000ULL;
+        sent.dwLowDateTime = t.LowPart;
+        sent.dwHighDateTime = t.HighPart;
+        rc = SpoolIncomingSms(argv[4], argv[5], &sent) ? 0 : 1;
+    }
     else if (command == L"wait")
         rc = WaitSpoolDrained(timeout) ? 0 : 1;
     else if (command == L"stop")

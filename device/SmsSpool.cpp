@@ -51,7 +51,7 @@ bool ParseEntryNumber(const wchar_t* name, ULONGLONG* number)
 
 }  // namespace
 
-BOOL SpoolIncomingSms(const std::wstring& sender, const std::wstring& text)
+BOOL SpoolIncomingSms(const std::wstring& sender, const std::wstring& text, const FILETIME* sent)
 {
     if (sender.size() > kMaxChars || text.size() > kMaxChars)
         return FALSE;
@@ -68,6 +68,7 @@ BOOL SpoolIncomingSms(const std::wstring& sender, const std::wstring& text)
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     data.append(reinterpret_cast<const char*>(&now), sizeof(now));
+    data.append(reinterpret_cast<const char*>(sent ? sent : &now), sizeof(now));
 
     WCHAR part[MAX_PATH], entry[MAX_PATH];
     swprintf(part, MAX_PATH, SMS_SPOOL_DIR L"\\.incoming\\%016llX.part", number);
@@ -117,7 +118,7 @@ bool ReadSpooledSms(const std::wstring& path, SpooledSms& sms)
         return false;
     LARGE_INTEGER size = {};
     std::string data;
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= 16 + 2 * (4 + 2 * static_cast<LONGLONG>(kMaxChars));
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= 24 + 2 * (4 + 2 * static_cast<LONGLONG>(kMaxChars));
     if (ok) {
         data.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;
@@ -127,9 +128,14 @@ bool ReadSpooledSms(const std::wstring& path, SpooledSms& sms)
     CloseHandle(file);
     size_t pos = 4;
     if (!ok || data.size() < 4 || memcmp(data.data(), kMagic, 4) != 0 || !TakeText(data, pos, sms.sender)
-        || !TakeText(data, pos, sms.text) || data.size() - pos != sizeof(FILETIME))
+        || !TakeText(data, pos, sms.text))
+        return false;
+    // An entry of an older service has no sent time: it was sent when received.
+    const size_t rest = data.size() - pos;
+    if (rest != sizeof(FILETIME) && rest != 2 * sizeof(FILETIME))
         return false;
     memcpy(&sms.received, data.data() + pos, sizeof(FILETIME));
+    memcpy(&sms.sent, data.data() + pos + (rest - sizeof(FILETIME)), sizeof(FILETIME));
     return true;
 }
 

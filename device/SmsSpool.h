@@ -13,6 +13,7 @@ struct SpooledSms {
     std::wstring sender;  // the number as the network gives it
     std::wstring text;    // any UTF-16 content
     FILETIME received;    // UTC, when the spool accepted it
+    FILETIME sent;        // UTC, when the sender's network says it was sent
 };
 
 // One entry of the spool: its arrival number and its file name.
@@ -23,7 +24,8 @@ struct SpoolEntry {
 
 // Accepts an SMS: written whole under ".incoming", then renamed into the spool, where
 // the service sees it; wakes the service. FALSE when it could not be accepted.
-BOOL SpoolIncomingSms(const std::wstring& sender, const std::wstring& text);
+// sent: the network's sent time; nullptr for the time of acceptance.
+BOOL SpoolIncomingSms(const std::wstring& sender, const std::wstring& text, const FILETIME* sent = nullptr);
 // TRUE once the spool holds nothing: every accepted SMS has been filed and offered to
 // the rule clients. FALSE when the time-out passes first.
 BOOL WaitSpoolDrained(DWORD timeoutMs);

@@ -93,13 +93,13 @@ bool StoreSession::RemoveFolder(const std::wstring& name)
 }
 
 std::vector<BYTE> StoreSession::Add(IMAPIFolder* folder, const std::wstring& text, const std::wstring& sender,
-                                    ULONGLONG time, const std::wstring& senderName)
+                                    ULONGLONG time, const std::wstring& senderName, ULONGLONG sent)
 {
     std::vector<BYTE> result;
     IMessage* m = nullptr;
     if (!folder || FAILED(folder->CreateMessage(nullptr, 0, &m)))
         return result;
-    SPropValue props[4] = {};
+    SPropValue props[5] = {};
     props[0].ulPropTag = PR_SUBJECT_W;
     props[0].Value.lpszW = const_cast<LPWSTR>(text.c_str());
     props[1].ulPropTag = PR_SENDER_EMAIL_ADDRESS_W;
@@ -109,7 +109,10 @@ std::vector<BYTE> StoreSession::Add(IMAPIFolder* folder, const std::wstring& tex
     props[3].ulPropTag = PR_MESSAGE_DELIVERY_TIME;
     props[3].Value.ft.dwLowDateTime = static_cast<DWORD>(time);
     props[3].Value.ft.dwHighDateTime = static_cast<DWORD>(time >> 32);
-    if (SUCCEEDED(m->SetProps(4, props, nullptr)) && SUCCEEDED(m->SaveChanges(0))) {
+    props[4].ulPropTag = PR_CLIENT_SUBMIT_TIME;
+    props[4].Value.ft.dwLowDateTime = static_cast<DWORD>(sent);
+    props[4].Value.ft.dwHighDateTime = static_cast<DWORD>(sent >> 32);
+    if (SUCCEEDED(m->SetProps(sent ? 5 : 4, props, nullptr)) && SUCCEEDED(m->SaveChanges(0))) {
         SizedSPropTagArray(1, tags) = { 1, { PR_ENTRYID } };
         ULONG n = 0;
         LPSPropValue v = nullptr;

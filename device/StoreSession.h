@@ -27,9 +27,10 @@ public:
     IMAPIFolder* Folder(const std::wstring& name);
     // Removes a subfolder of the inbox with its messages; true when it existed.
     bool RemoveFolder(const std::wstring& name);
-    // A new message in the folder; its entry identifier.
+    // A new message in the folder, delivered at time (and sent at sent, when not 0); its
+    // entry identifier.
     std::vector<BYTE> Add(IMAPIFolder* folder, const std::wstring& text, const std::wstring& sender,
-                          ULONGLONG time, const std::wstring& senderName = L"");
+                          ULONGLONG time, const std::wstring& senderName = L"", ULONGLONG sent = 0);
     // The folder's messages, oldest first (or newest first).
     std::vector<StoredMessage> List(IMAPIFolder* folder, bool newestFirst = false);
     HRESULT Delete(IMAPIFolder* folder, const std::vector<BYTE>& entryId);

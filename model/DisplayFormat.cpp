@@ -1,5 +1,6 @@
 #include "DisplayFormat.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -75,7 +76,103 @@ bool IsAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A stored value as a number: blanks, a sign, digits with a point or comma; at least one
+// digit. decimals: the digits after the point.
+bool ReadAmount(const DisplayText& t, double& value, int& decimals)
+{
+    size_t i = 0;
+    while (i < t.length && (t.text[i] == ' ' || t.text[i] == 0xA0))
+        ++i;
+    char number[64];
+    size_t n = 0;
+    if (i < t.length && (t.text[i] == '+' || t.text[i] == '-'))
+        number[n++] = static_cast<char>(t.text[i++]);
+    bool digits = false;
+    decimals = 0;
+    bool point = false;
+    for (; i < t.length && n < sizeof(number) - 1; ++i) {
+        const Utf16 c = t.text[i];
+        if (c >= '0' && c <= '9') {
+            number[n++] = static_cast<char>(c);
+            digits = true;
+            if (point)
+                ++decimals;
+        } else if ((c == '.' || c == ',') && !point) {
+            number[n++] = '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    number[n] = 0;
+    if (!digits)
+        return false;
+    value = std::strtod(number, nullptr);
+    return true;
+}
+
+// Characters of the age units, spelt out so the engine's host build reads them too.
+const Utf16 kMinutes[] = { 0x43C, 0x438, 0x43D };  // мин
+const Utf16 kHours[] = { 0x447 };                   // ч
+const Utf16 kDays[] = { 0x434, 0x43D };             // дн
+
 }  // namespace
+
+size_t FormatAge(unsigned long long sent, unsigned long long now, Utf16 (&buf)[24])
+{
+    buf[0] = 0;
+    if (sent == 0 || now == 0)
+        return 0;
+    const unsigned long long minute = 600000000ULL;  // in 100 ns
+    const unsigned long long minutes = now > sent ? (now - sent) / minute : 0;
+    long long count = static_cast<long long>(minutes);
+    const Utf16* unit = kMinutes;
+    size_t unitLength = 3;
+    if (minutes >= 24 * 60) {
+        count = static_cast<long long>(minutes / (24 * 60));
+        unit = kDays;
+        unitLength = 2;
+    } else if (minutes >= 60) {
+        count = static_cast<long long>(minutes / 60);
+        unit = kHours;
+        unitLength = 1;
+    }
+    size_t len = FormatNumber(count, buf);
+    buf[len++] = ' ';
+    for (size_t i = 0; i < unitLength; ++i)
+        buf[len++] = unit[i];
+    buf[len] = 0;
+    return len;
+}
+
+size_t FormatChange(const DisplayText& now, const DisplayText& before, Utf16 (&buf)[24])
+{
+    buf[0] = 0;
+    double a = 0, b = 0;
+    int da = 0, db = 0;
+    if (!ReadAmount(now, a, da) || !ReadAmount(before, b, db))
+        return 0;
+    int decimals = da > db ? da : db;
+    if (decimals > 6)
+        decimals = 6;
+    double change = a - b;
+    char text[24];
+    int n = std::snprintf(text, sizeof(text), "%.*f", decimals, change < 0 ? -change : change);
+    if (n <= 0 || n >= static_cast<int>(sizeof(text)) - 1)
+        return 0;  // beyond what a display shows
+    // A change that rounds to nothing has no sign.
+    bool zero = true;
+    for (int i = 0; i < n; ++i)
+        if (text[i] >= '1' && text[i] <= '9')
+            zero = false;
+    size_t len = 0;
+    if (!zero)
+        buf[len++] = change < 0 ? '-' : '+';
+    for (int i = 0; i < n && len < 23; ++i)
+        buf[len++] = static_cast<Utf16>(text[i]);
+    buf[len] = 0;
+    return len;
+}
 
 float ReadAnsiNumber(const char* bytes)
 {
@@ -133,6 +230,14 @@ float ReadAnsiNumber(const char* bytes)
 
 float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS])
 {
+    DisplayReading reading;
+    return ExpandDisplayString(src, display, out, reading);
+}
+
+float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS],
+                          DisplayReading& reading)
+{
+    reading = DisplayReading{ false, false };
     LocalCalendar when = {};
     const unsigned long long time = src.Time();
     const bool timeKnown = time != 0 && ToLocalCalendar(time, when);
@@ -178,6 +283,24 @@ float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16
         case 'T':
             text.length = FormatPair(timeKnown, when.hour, when.minute, ':', buf);
             break;
+        case '~':
+            text.length = FormatAge(src.SentTime(), src.Now(), buf);
+            break;
+        case '^': {
+            // Three characters: the letter after ^ names the variable.
+            const Utf16 letter = p[2];
+            if (!letter) {
+                p += 1;  // "%^" closing the string adds nothing
+                continue;
+            }
+            DisplayText now = {}, before = {};
+            Utf16 type = 0;
+            if (src.FindVariable(letter, now, type) && src.FindPrevious(letter, before))
+                text.length = FormatChange(now, before, buf);
+            numeric = true;
+            ++p;  // the letter is taken: what follows it is "the character after"
+            break;
+        }
         default: {
             Utf16 type = 0;
             if (src.FindVariable(x, text, type))
@@ -189,6 +312,8 @@ float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16
         }
         o.Append(text.text, text.length);
         if (numeric && !valueTaken) {
+            reading.numeric = true;
+            reading.empty = text.length == 0;
             char bytes[kNumberBytes];
             ToAnsiCodePage(text.text, text.length, bytes, sizeof(bytes));
             value = ReadAnsiNumber(bytes);

@@ -31,6 +31,8 @@ public:
     }
     void Apply(int t, const ResetSet& reset) override
     {
+        outcome.applied = true;
+        outcome.lastStored = false;
         Template(t);
         CopyBounded(m_p.Tmpl, m_tpl.Capt, BoundedLength(m_tpl.Capt, _countof(m_tpl.Capt)));
         // Each applied template starts again from the values last saved.
@@ -48,11 +50,14 @@ public:
             CVariable& v = m_p.Variables[i];
             if (v.Ch[0] == letter && v.Ch[1] == type) {
                 CopyWholeChars(v.WV, _countof(v.WV), value);
+                outcome.lastStored = true;
                 return true;
             }
         }
         return false;
     }
+
+    ParseOutcome outcome = {};
 
 private:
     CProfile& m_p;
@@ -61,11 +66,13 @@ private:
 
 }  // namespace
 
-void CProfile::ParseMessage(TemplateExplanation* explain, int capacity)
+ParseOutcome CProfile::ParseMessage(TemplateExplanation* explain, int capacity)
 {
     ProfileRun run(*this);
     RunTemplates(SMS, BoundedLength(SMS, _countof(SMS)), Zero, BoundedLength(Zero, _countof(Zero)), run, explain,
                  explain ? capacity : 0);
+    LastParse = run.outcome;
+    return run.outcome;
 }
 
 void CProfile::RebuildVariables()

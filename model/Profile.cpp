@@ -28,11 +28,30 @@ void CDisplayItem::SetDefaults()
     Pos.y = static_cast<SHORT>(HiResPx(-1, -2));
     Width = static_cast<SHORT>(HiResPx(10, 20));
     Height = static_cast<SHORT>(HiResPx(13, 26));
+    Stale = 0;
+    StClr = RGB(128, 128, 128);
+    Alert = 0;
+    CrSide = CRITICAL_SIDE_NONE;
+}
+
+bool CrossingAlert(int& side, bool hasReading, bool critical)
+{
+    if (!hasReading)
+        return false;
+    const int now = critical ? CRITICAL_SIDE_CRITICAL : CRITICAL_SIDE_SAFE;
+    const bool alert = critical && side != CRITICAL_SIDE_CRITICAL;
+    side = now;
+    return alert;
+}
+
+bool IsUnreadOutcome(const ParseOutcome& outcome)
+{
+    return !outcome.applied || !outcome.lastStored;
 }
 
 CProfile::CProfile()
-    : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(),
-      Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
+    : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
+      ValTime(), ValSent(), Unread(false), LastParse(), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
 }
@@ -64,7 +83,7 @@ struct ListKeys {
 
 // The stored values of a profile's own key, named once for reading and writing.
 const size_t kTmplField = 3;
-std::array<RegField, 10> ProfileFields(CProfile& p)
+std::array<RegField, 14> ProfileFields(CProfile& p)
 {
     return { {
         TextField(L"Capt", p.Capt),
@@ -77,6 +96,10 @@ std::array<RegField, 10> ProfileFields(CProfile& p)
         TextField(L"SMS", p.SMS),
         TextField(L"Zero", p.Zero),
         DwordField(L"SMS_N", p.SMS_N),
+        DwordField(L"ValTL", p.ValTime.dwLowDateTime),
+        DwordField(L"ValTH", p.ValTime.dwHighDateTime),
+        DwordField(L"ValSL", p.ValSent.dwLowDateTime),
+        DwordField(L"ValSH", p.ValSent.dwHighDateTime),
     } };
 }
 
@@ -95,9 +118,17 @@ std::array<RegField, 7> DefinitionFields(CProfile& p)
 }
 
 // What the Today item stores of the SMS it shows.
-std::array<RegField, 3> ShownFields(CProfile& p)
+std::array<RegField, 7> ShownFields(CProfile& p)
 {
-    return { { TextField(L"Tmpl", p.Tmpl), TextField(L"SMS", p.SMS), DwordField(L"SMS_N", p.SMS_N) } };
+    return { {
+        TextField(L"Tmpl", p.Tmpl),
+        TextField(L"SMS", p.SMS),
+        DwordField(L"SMS_N", p.SMS_N),
+        DwordField(L"ValTL", p.ValTime.dwLowDateTime),
+        DwordField(L"ValTH", p.ValTime.dwHighDateTime),
+        DwordField(L"ValSL", p.ValSent.dwLowDateTime),
+        DwordField(L"ValSH", p.ValSent.dwHighDateTime),
+    } };
 }
 
 // Deletes every key of the list numbered `count` or more, those past a gap included: none
@@ -146,7 +177,7 @@ bool CProfile::Load(int n)
     }
     // Tmpl is written for the configuration program and the log, which show the caption
     // of the last template applied; every parse sets it anew, so it is never read back.
-    const std::array<RegField, 10> fields = ProfileFields(*this);
+    const std::array<RegField, 14> fields = ProfileFields(*this);
     ReadFields(key, fields.data(), kTmplField);
     ReadFields(key, fields.data() + kTmplField + 1, fields.size() - kTmplField - 1);
 
@@ -204,6 +235,7 @@ bool CProfile::SaveShown()
         return false;
     WriteFields(key, ShownFields(*this));
     key.Close();
+    SaveDisplayItems();  // the alerts' armed state goes with each item
     SaveVariables();
     return true;
 }
@@ -267,4 +299,49 @@ void CProfile::SaveVariables()
 {
     SaveRecordList(Variables, ListKeys{ Index, L"Var" });
     DeleteListPast(ListKeys{ Index, L"Var" }, Variables.GetCount());
+}
+
+namespace {
+
+unsigned long long Ticks(const FILETIME& t)
+{
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+}  // namespace
+
+bool CProfile::AcceptNewest(const ParseOutcome& outcome)
+{
+    Unread = IsUnreadOutcome(outcome);
+    const bool known = Ticks(ValTime) != 0;
+    const bool late = known && Ticks(Sent) < Ticks(ValSent);
+    if (Unread || late) {
+        // The values last saved are those of the SMS read before.
+        LoadVariables();
+        if (known) {
+            Time = ValTime;
+            Sent = ValSent;
+        }
+        return false;
+    }
+    if (known && Ticks(Time) == Ticks(ValTime) && Ticks(Sent) == Ticks(ValSent))
+        return true;  // the same SMS read again: its change stays
+
+    CRecordArray<CVariable> before;
+    LoadRecordList(before, ListKeys{ Index, L"Var" }, CVariable{}, MissingValue::FromStart);
+    for (int i = 0; i < Variables.GetCount(); ++i) {
+        CVariable& v = Variables[i];
+        v.PV[0] = 0;
+        // The values last saved are those of the SMS read before (empty before the first).
+        for (int k = 0; k < before.GetCount(); ++k) {
+            if (before[k].Ch[0] == v.Ch[0]) {
+                wcsncpy(v.PV, before[k].WV, _countof(v.PV) - 1);
+                v.PV[_countof(v.PV) - 1] = 0;
+                break;
+            }
+        }
+    }
+    ValTime = Time;
+    ValSent = Sent;
+    return true;
 }

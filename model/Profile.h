@@ -37,15 +37,35 @@ struct CDisplayItem {
     POINTS Pos;       // x in the low half, y in the high half
     SHORT Width;      // size as last painted
     SHORT Height;
+    int Stale;        // hours after which the values are drawn in StClr; 0 = never
+    COLORREF StClr;
+    int Alert;        // nonzero: alert once each time the value crosses into critical
+    int CrSide;       // where the last reading was: CRITICAL_SIDE_*
 
     // The defaults, with sizes chosen for the screen (g_bHiRes).
     void SetDefaults();
 };
 
+// The side of the critical value a display item's last reading was on.
+enum CriticalSide { CRITICAL_SIDE_NONE = 0, CRITICAL_SIDE_SAFE = 1, CRITICAL_SIDE_CRITICAL = 2 };
+
+// One reading of a display item with an alert: true when the device should alert.
+// side is the stored side, updated; no reading (an empty value) leaves it.
+bool CrossingAlert(int& side, bool hasReading, bool critical);
+
 struct CVariable {
     WCHAR Ch[2];   // the letter and the type character, stored without terminator
     WCHAR WV[48];  // the value as scanned
+    WCHAR PV[48];  // the value after the SMS read before; empty when none
 };
+
+// What the last parse of a profile's SMS did.
+struct ParseOutcome {
+    bool applied;      // some template applied
+    bool lastStored;   // the last applied one stored a variable
+};
+// The newest SMS was not read: its values are not shown as the SMS's own.
+bool IsUnreadOutcome(const ParseOutcome& outcome);
 
 class CProfile;
 
@@ -83,13 +103,21 @@ public:
     // The parse engine on this profile (MessageProcessing.cpp).
     // Applies every parse template whose keyword occurs in SMS to the variables. With
     // explain, explain[t] (t < capacity) tells what template t made of the SMS.
-    void ParseMessage(TemplateExplanation* explain = nullptr, int capacity = 0);
+    ParseOutcome ParseMessage(TemplateExplanation* explain = nullptr, int capacity = 0);
     // Derives the variables from the parse strings and saves them.
     void RebuildVariables();
     // Display strings and the profile's log line (ProfileDisplay.cpp).
     // Expands a display string into out (at most 259 characters); returns the value of
     // its first numeric escape, 0.0 when it has none.
     float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const;
+    // The same against the clock now (UTC FILETIME), telling whether the value was read.
+    float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260], unsigned long long now,
+                              struct DisplayReading& reading) const;
+    // Takes the newest SMS just read as the shown values, or keeps those of the SMS read
+    // before when the new one was not read (Unread) or was sent before them: an SMS the
+    // network delivered late never replaces newer values. Returns true when the values
+    // are the new SMS's.
+    bool AcceptNewest(const ParseOutcome& outcome);
     // Appends LogTmpl, expanded, as one line without time stamp to the file Log; nothing
     // unless both are set. True when the line was written.
     bool WriteMessageLog() const;
@@ -109,6 +137,11 @@ public:
     WCHAR LogTmpl[260];
     WCHAR Zero[32];
     FILETIME Time;
+    FILETIME Sent;      // when the shown SMS was sent, as far as the store knows
+    FILETIME ValTime;   // delivery and sent time of the SMS the values were last read from
+    FILETIME ValSent;
+    bool Unread;        // the newest SMS was not read (the values are of an older one)
+    ParseOutcome LastParse;
     int Index;
     int SMS_N;
     int SmsCount;

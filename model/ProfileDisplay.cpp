@@ -11,7 +11,7 @@ namespace {
 // The profile as a display string sees it.
 class ProfileSource : public IDisplaySource {
 public:
-    explicit ProfileSource(const CProfile& p) : m_p(p) {}
+    ProfileSource(const CProfile& p, unsigned long long now) : m_p(p), m_now(now) {}
     DisplayText Caption() const override { return Text(m_p.Capt); }
     DisplayText Keyword() const override { return Text(m_p.Fltr); }
     DisplayText Template() const override { return Text(m_p.Tmpl); }
@@ -21,6 +21,26 @@ public:
     unsigned long long Time() const override
     {
         return (static_cast<unsigned long long>(m_p.Time.dwHighDateTime) << 32) | m_p.Time.dwLowDateTime;
+    }
+    unsigned long long SentTime() const override
+    {
+        const unsigned long long sent = Ticks(m_p.Sent);
+        return sent ? sent : Time();
+    }
+    unsigned long long Now() const override { return m_now; }
+    bool FindPrevious(Utf16 letter, DisplayText& value) const override
+    {
+        // A step back through the history shows an older SMS, whose change is not kept.
+        if (m_p.SMS_N != 0)
+            return false;
+        for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
+            const CVariable& v = m_p.Variables[i];
+            if (v.Ch[0] == letter) {
+                value = Text(v.PV);
+                return true;
+            }
+        }
+        return false;
     }
     bool FindVariable(Utf16 letter, DisplayText& value, Utf16& type) const override
     {
@@ -36,19 +56,34 @@ public:
     }
 
 private:
+    static unsigned long long Ticks(const FILETIME& t)
+    {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    }
     template <size_t N>
     static DisplayText Text(const WCHAR (&field)[N])
     {
         return { field, BoundedLength(field, N) };
     }
     const CProfile& m_p;
+    unsigned long long m_now;
 };
 
 }  // namespace
 
 float CProfile::FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const
 {
-    return ExpandDisplayString(ProfileSource(*this), display ? display : L"", out);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    DisplayReading reading;
+    return FormatDisplayString(display, out, (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime,
+                               reading);
+}
+
+float CProfile::FormatDisplayString(LPCWSTR display, WCHAR (&out)[260], unsigned long long now,
+                                    DisplayReading& reading) const
+{
+    return ExpandDisplayString(ProfileSource(*this, now), display ? display : L"", out, reading);
 }
 
 bool CProfile::WriteMessageLog() const

@@ -12,16 +12,17 @@ inline std::array<RegField, 3> RecordFields(CParseTemplate& t)
     return { { TextField(L"Capt", t.Capt), TextField(L"Numb", t.Numb), TextField(L"Text", t.Text) } };
 }
 
-inline std::array<RegField, 8> RecordFields(CDisplayItem& d)
+inline std::array<RegField, 12> RecordFields(CDisplayItem& d)
 {
     return { { TextField(L"Capt", d.Capt), TextField(L"FntN", d.FntN), DwordField(L"Fnt", d.Fnt),
                DwordField(L"Clr", d.Clr), DwordField(L"CrClr", d.CrClr), DwordField(L"CrV", d.CrV),
-               DwordField(L"ThClr", d.ThClr), DwordField(L"Pos", d.Pos) } };
+               DwordField(L"ThClr", d.ThClr), DwordField(L"Pos", d.Pos), DwordField(L"Stale", d.Stale),
+               DwordField(L"StClr", d.StClr), DwordField(L"Alert", d.Alert), DwordField(L"CrSide", d.CrSide) } };
 }
 
-inline std::array<RegField, 2> RecordFields(CVariable& v)
+inline std::array<RegField, 3> RecordFields(CVariable& v)
 {
-    return { { Chars2Field(L"Ch", v.Ch), TextField(L"WV", v.WV) } };
+    return { { Chars2Field(L"Ch", v.Ch), TextField(L"WV", v.WV), TextField(L"PV", v.PV) } };
 }
 
 inline std::array<RegField, 3> RecordFields(CRequest& r)

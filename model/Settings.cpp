@@ -10,7 +10,7 @@
 namespace {
 
 // Every stored global setting, named once for reading and writing.
-std::array<RegField, 13> SettingsFields(CSettings& s)
+std::array<RegField, 15> SettingsFields(CSettings& s)
 {
     return { {
         TextField(L"WAV", s.WAV),
@@ -26,6 +26,8 @@ std::array<RegField, 13> SettingsFields(CSettings& s)
         DwordField(L"HistShow", s.HistShow),
         DwordField(L"HistTOut", s.HistTOut),
         DwordField(L"Dbg", s.Dbg),
+        DwordField(L"NoAnsw", s.NoAnsw),
+        TextField(L"AlertWAV", s.AlertWAV),
     } };
 }
 
@@ -58,6 +60,8 @@ void CSettings::SetDefaults()
     HistSave = 10;
     HistShow = 10;
     HistTOut = 10;
+    NoAnsw = 3;
+    AlertWAV[0] = 0;
     Dbg = 0;
     Requests.Empty();
 }

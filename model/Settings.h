@@ -56,6 +56,8 @@ public:
     int HistShow;
     int HistTOut;
     int Dbg;
+    int NoAnsw;          // minutes after a request without its answer; 0 = never said
+    WCHAR AlertWAV[260]; // the sound of a display item's alert; empty = WAV
     CRecordArray<CRequest> Requests;
 
 private:

@@ -20,6 +20,11 @@
 #define IDS_SETTINGS           5561
 #define IDS_DISABLE_ITEM       5563
 #define IDS_CLEAR_LOG          5565
+#define IDS_ITEM_STALE         531
+#define IDS_ITEM_STALE_COLOUR  533
+#define IDS_ITEM_ALERT         535
+#define IDS_LEARN              5567
+#define IDS_NO_ANSWER          5569
 
 // Badge strips (GIF): 30 x 10 and, for high-resolution screens, 48 x 16.
 #define IDR_BADGES             103

@@ -65,13 +65,13 @@ bool FileMessage(IMsgStore* store, ULONG cbMsg, LPENTRYID lpMsg, ULONG cbDest, L
     return SUCCEEDED(dest->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE));
 }
 
+}  // namespace
+
 void StartVibration(int seconds)
 {
     if (seconds > 0)
         StartWorkerThread(g_hVibrateThread, VibrateThread, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(seconds)));
 }
-
-}  // namespace
 
 void TrimFolder(IMAPIFolder* folder, int histSave)
 {

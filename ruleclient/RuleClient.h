@@ -73,6 +73,8 @@ DWORD WINAPI VibrateThread(LPVOID seconds);
 // Deletes the oldest messages of a folder so that histSave remain after one more is
 // moved in.
 void TrimFolder(IMAPIFolder* folder, int histSave);
+// Runs the vibrator for that many seconds (0: not at all) unless it runs already.
+void StartVibration(int seconds);
 
 // The COM entry points (exported by Saldovik.dll).
 extern "C" {

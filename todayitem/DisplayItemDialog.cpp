@@ -21,6 +21,9 @@ BOOL CDisplayItemDialog::InitList()
     list.AddProperty(IDS_FONT, m_Item.FntN, 31, PIT_FONT, nullptr, nullptr, 0, &m_Item.Fnt);
     list.AddProperty(IDS_ITEM_CRIT_VALUE, &m_Item.CrV, 10, PIT_FLOAT);
     list.AddProperty(IDS_ITEM_CRIT_COLOUR, &m_Item.CrClr, 0, PIT_COLOR);
+    list.AddProperty(IDS_ITEM_ALERT, &m_Item.Alert, 0, PIT_CHOICE, choices, choiceData, 2);
+    list.AddProperty(IDS_ITEM_STALE, &m_Item.Stale, 5, PIT_UINT);
+    list.AddProperty(IDS_ITEM_STALE_COLOUR, &m_Item.StClr, 0, PIT_COLOR);
     return TRUE;
 }
 
@@ -73,7 +76,13 @@ void EditDisplayItem(int index)
     if (index < 0 || index >= g_Profile.DisplayItems.GetCount())
         return;
     const int profile = g_Profile.Index;
-    CDisplayItemDialog dialog(g_Profile.DisplayItems[index]);
-    if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) == IDOK)
-        StoreItem(profile, index, dialog.m_Item);
+    const CDisplayItem before = g_Profile.DisplayItems[index];
+    CDisplayItemDialog dialog(before);
+    if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) != IDOK)
+        return;
+    // A new critical value, or the alert just chosen, starts from no reading: the next
+    // value past it alerts.
+    if (dialog.m_Item.CrV != before.CrV || (dialog.m_Item.Alert && !before.Alert))
+        dialog.m_Item.CrSide = CRITICAL_SIDE_NONE;
+    StoreItem(profile, index, dialog.m_Item);
 }

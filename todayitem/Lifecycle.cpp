@@ -27,7 +27,7 @@ void ReloadSettings()
     // meanwhile gives way to the first.
     if (!g_Profile.Load(g_Settings.Group))
         g_Profile.Load(0);
-    g_Profile.ReadMessage();
+    ReadShownMessage();
     SelectResourceModule();
     g_pszNo = LoadStr(IDS_NO);
     g_pszYes = LoadStr(IDS_YES);

@@ -6,7 +6,7 @@ extern "C" INT_PTR CALLBACK CustomItemOptionsDlgProc(HWND hDlg, UINT msg, WPARAM
 {
     if (msg == WM_INITDIALOG) {
         EndDialog(hDlg, IDCANCEL);
-        LaunchConfig();
+        LaunchConfig(nullptr);
     }
     return FALSE;
 }

@@ -81,16 +81,40 @@ DWORD WINAPI SendRequestThread(LPVOID param)
     Sleep(1000);
     const bool ok = SendSms(job->request.Numb, job->request.Text, job->smsc, false);
     delete job;
+    if (ok)
+        InterlockedExchange(&g_nRequestSent, 1);
     SetSendState(ok ? SEND_SENT : SEND_FAILED);
     Sleep(2000);
     SetSendState(SEND_NONE);
     return EndWorkerThread(g_hSendThread);
 }
 
+CAnswerWatch g_AnswerWatch;
+volatile LONG g_nRequestSent = 0;
+namespace {
+int g_nPendingRequest = -1;  // the request being sent, waited for once it went out
+CRequest g_PendingRequest = {};
+}  // namespace
+
+ULONGLONG SteadySeconds()
+{
+    return GetTickCount64() / 1000;
+}
+
+void TakeSentRequest()
+{
+    if (InterlockedExchange(&g_nRequestSent, 0) == 1 && g_nPendingRequest >= 0)
+        g_AnswerWatch.Sent(g_nPendingRequest, g_PendingRequest, SteadySeconds());
+}
+
 bool StartSendRequest(int j)
 {
     if (g_hSendThread || j < 0 || j >= g_Settings.Requests.GetCount())
         return false;
+    // A new request: the one before is no longer waited for.
+    g_AnswerWatch.Clear();
+    g_nPendingRequest = j;
+    g_PendingRequest = g_Settings.Requests[j];
     SendJob* copy = new SendJob{ g_Settings.Requests[j], {} };
     wcscpy(copy->smsc, g_Settings.SMSC);
     if (!StartWorkerThread(g_hSendThread, SendRequestThread, copy)) {

@@ -8,6 +8,7 @@
 #include "Strings.h"
 #include "TodayRegistration.h"
 #include "aygshell.h"
+#include "nled.h"
 
 #include <ScopedHandles.h>
 
@@ -47,6 +48,13 @@ DWORD RecogniseGesture(int x, int y)
 
 LRESULT OnButtonDown(LPARAM lParam)
 {
+    // A tap on the item is the user looking: the alert's light goes out.
+    if (g_bAlertLight) {
+        g_bAlertLight = false;
+        NLED_SETTINGS_INFO led = {};
+        led.LedNum = 0;
+        NLedSetDevice(NLED_SETTINGS_INFO_ID, &led);
+    }
     // A hit whose button-up never came is forgotten at the next press.
     g_nHitItem = 0;
     const int x = LOWORD(lParam), y = HIWORD(lParam);
@@ -132,7 +140,7 @@ LRESULT OnUserNavigation(WPARAM key)
 
     if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
         g_tHistoryShown = LocalTimeSeconds();
-    g_Profile.ReadMessage();
+    ReadShownMessage();
     g_Profile.SaveShown();
     Repaint();
     return TRUE;
@@ -156,7 +164,7 @@ void NextGroup()
         g_Profile.Load(0);
     }
     g_Settings.SaveOnly({ L"Group" });
-    g_Profile.ReadMessage();
+    ReadShownMessage();
     Repaint();
 }
 
@@ -174,6 +182,14 @@ HMENU BuildContextMenu(bool onIcon)
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         }
         AppendMenuW(menu, MF_STRING, IDM_SETTINGS, LoadStr(IDS_SETTINGS));
+        // After the entries that were always there, so their places stay.
+        if (g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw)) {
+            WCHAR line[128];
+            swprintf(line, _countof(line), LoadStr(IDS_NO_ANSWER), g_AnswerWatch.Caption());
+            AppendMenuW(menu, MF_STRING, IDM_RESEND, line);
+        }
+        if (g_Profile.Unread)
+            AppendMenuW(menu, MF_STRING, IDM_LEARN, LoadStr(IDS_LEARN));
     } else {
         AppendMenuW(menu, MF_STRING, IDM_NEW_ITEM, LoadStr(IDS_NEW_ITEM));
         if (g_nHitItem != 0) {
@@ -192,7 +208,7 @@ void RunMenuCommand(UINT id)
 {
     switch (id) {
     case IDM_SETTINGS:
-        LaunchConfig();
+        LaunchConfig(nullptr);
         break;
     case IDM_PIN:
         g_bUnpinned = !g_bUnpinned;
@@ -217,6 +233,25 @@ void RunMenuCommand(UINT id)
     case IDM_ITEM_PROPERTIES:
         EditDisplayItem(g_nHitItem - 1);
         break;
+    case IDM_RESEND: {
+        // The same request again, found by its caption should the list have changed.
+        int j = g_AnswerWatch.Index();
+        const CRequest& r = g_AnswerWatch.Request();
+        if (j < 0 || j >= g_Settings.Requests.GetCount() || wcscmp(g_Settings.Requests[j].Capt, r.Capt) != 0) {
+            j = -1;
+            for (int k = 0; k < g_Settings.Requests.GetCount(); ++k)
+                if (wcscmp(g_Settings.Requests[k].Capt, r.Capt) == 0)
+                    j = k;
+        }
+        StartSendRequest(j);
+        break;
+    }
+    case IDM_LEARN: {
+        WCHAR args[32];
+        swprintf(args, _countof(args), L"-learn %d", g_Profile.Index);
+        LaunchConfig(args);
+        break;
+    }
     default:
         if (id >= IDM_REQUEST_FIRST)
             StartSendRequest(static_cast<int>(id - IDM_REQUEST_FIRST));
@@ -238,7 +273,7 @@ void ShowContextMenu(int x, int y, bool onIcon)
     Repaint();
 }
 
-void LaunchConfig()
+void LaunchConfig(LPCWSTR args)
 {
     WCHAR path[MAX_PATH];
     const DWORD len = GetModuleFileNameW(g_hInstance, path, MAX_PATH);
@@ -251,7 +286,10 @@ void LaunchConfig()
     wcscpy(path + folder, CONFIG_PROGRAM_FILE);
     STARTUPINFOW si = { sizeof(si) };
     PROCESS_INFORMATION pi = {};
-    if (CreateProcessW(path, nullptr, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
+    // The command line starts with the program, as a started program expects it.
+    WCHAR command[MAX_PATH + 64];
+    swprintf(command, _countof(command), args ? L"\"%ls\" %ls" : L"\"%ls\"", path, args);
+    if (CreateProcessW(path, command, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
         UniqueHandle thread(pi.hThread), process(pi.hProcess);
     }
 }

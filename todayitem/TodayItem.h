@@ -2,15 +2,15 @@
 #pragma once
 #include <windows.h>
 
+#include "AnswerWatch.h"
 #include "Lifecycle.h"
 #include "Profile.h"
 #include "Request.h"
+#include "TodayRegistration.h"
 #include "todaycmn.h"
 
 #include <ScopedHandles.h>
 
-// The window class and the window title.
-#define TODAY_ITEM_CLASS L"Saldovik, версия 0.0.4"
 
 extern HWND g_hwndItem;
 extern UniqueBitmap g_hbmBadges;  // the send-state badge strip, while the window exists
@@ -36,6 +36,26 @@ struct ModalScope {
 enum SendState { SEND_NONE = 0, SEND_SENDING = 1, SEND_SENT = 2, SEND_FAILED = 3 };
 extern volatile LONG g_nSendState;
 extern HANDLE volatile g_hSendThread;
+// The badge frame after the send-state ones: a request's answer did not come.
+#define BADGE_NO_ANSWER 4
+
+// The request last sent and its answer (RequestSender.cpp). g_nRequestSent is set by the
+// sending thread when the request went out; the window's poll takes it.
+extern CAnswerWatch g_AnswerWatch;
+extern volatile LONG g_nRequestSent;
+// Seconds of a clock that never goes back, for the answer's time.
+ULONGLONG SteadySeconds();
+// Starts waiting for the answer of a request that went out since the last call.
+void TakeSentRequest();
+
+// What the item paints, for the window's text (TodayPaint.cpp): one line per display
+// item, its text, a tab and its states.
+extern WCHAR g_szShown[2048];
+// Whether the item shows anything that changes with the clock alone.
+bool ShowsAge();
+extern bool g_bAlertLight;  // the notification light was switched on by an alert
+// Alerts for every display item whose value has just crossed into critical.
+void AlertCrossings();
 
 // The window and its refresh protocol (TodayWindow.cpp); the library load is in
 // Lifecycle.h.
@@ -44,6 +64,10 @@ void UnregisterTodayItemClass();
 extern "C" HWND InitializeCustomItem(TODAYLISTITEM* ptli, HWND hwndParent);
 LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL OnQueryRefreshCache(TODAYLISTITEM* item);
+
+// Reads the SMS at the profile's history position; the newest is taken as the shown
+// values only when it was read and is not older than them (CProfile::AcceptNewest).
+void ReadShownMessage();
 
 // Painting (TodayPaint.cpp).
 void PaintTodayItem(HDC hdc);
@@ -61,7 +85,8 @@ void NextGroup();
 void ShowContextMenu(int x, int y, bool onIcon);
 HMENU BuildContextMenu(bool onIcon);
 void RunMenuCommand(UINT id);
-void LaunchConfig();
+// Starts the configuration program, with args (or none) on its command line.
+void LaunchConfig(LPCWSTR args);
 
 // Menu command ids.
 enum MenuCommand {
@@ -73,6 +98,8 @@ enum MenuCommand {
     IDM_NEW_ITEM = 106,
     IDM_DELETE_ITEM = 107,
     IDM_ITEM_PROPERTIES = 108,
+    IDM_RESEND = 109,
+    IDM_LEARN = 110,
     IDM_REQUEST_FIRST = 600,
 };
 

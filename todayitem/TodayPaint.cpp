@@ -5,11 +5,95 @@
 
 #include <ScopedHandles.h>
 
+#include "AnswerWatch.h"
+#include "DisplayFormat.h"
+#include "Settings.h"
+#include "devicesound.h"
+#include "nled.h"
+#include "RuleClient.h"
+
+#include <cwchar>
+
+WCHAR g_szShown[2048];
+bool g_bAlertLight = false;
+
 namespace {
+
+// The published text as it is being built during one paint.
+size_t g_nShownLength = 0;
+
+void PublishText(LPCWSTR text, size_t length)
+{
+    for (size_t i = 0; i < length && g_nShownLength < _countof(g_szShown) - 1; ++i) {
+        // One line per item: the SMS's own line breaks and tabs become blanks.
+        const WCHAR c = text[i];
+        g_szShown[g_nShownLength++] = c < 0x20 ? L' ' : c;
+    }
+    g_szShown[g_nShownLength] = 0;
+}
+
+void PublishLine(LPCWSTR text, bool stale, bool critical)
+{
+    PublishText(text, wcslen(text));
+    if (g_nShownLength < _countof(g_szShown) - 1) {
+        g_szShown[g_nShownLength++] = L'\t';
+        g_szShown[g_nShownLength] = 0;
+    }
+    const bool noAnswer = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
+    const struct {
+        bool on;
+        LPCWSTR word;
+    } states[] = { { stale, L"stale" }, { critical, L"critical" }, { g_Profile.Unread, L"unread" },
+                   { noAnswer, L"no-answer" } };
+    bool any = false;
+    for (const auto& st : states) {
+        if (!st.on)
+            continue;
+        if (any)
+            PublishText(L",", 1);
+        PublishText(st.word, wcslen(st.word));
+        any = true;
+    }
+    if (!any)
+        PublishText(L"current", 7);
+    if (g_nShownLength < _countof(g_szShown) - 1) {
+        g_szShown[g_nShownLength++] = L'\n';
+        g_szShown[g_nShownLength] = 0;
+    }
+}
+
+unsigned long long NowTicks()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// The values are older than the item's «Устаревает через» hours.
+bool IsStale(const CDisplayItem& item, unsigned long long now)
+{
+    if (item.Stale <= 0)
+        return false;
+    const FILETIME& t = g_Profile.Sent.dwLowDateTime || g_Profile.Sent.dwHighDateTime ? g_Profile.Sent : g_Profile.Time;
+    const unsigned long long sent = (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return sent != 0 && now > sent && (now - sent) / 36000000000ULL >= static_cast<unsigned long long>(item.Stale);
+}
 
 COLORREF ShellColour(UINT which)
 {
     return static_cast<COLORREF>(SendMessageW(GetParent(g_hwndItem), TODAYM_GETCOLOR, which, 0));
+}
+
+// The mark beside the values of an SMS that was not read: a small blue dot.
+void DrawUnreadMark(HDC dc, const RECT& text)
+{
+    const int d = HiResPx(6, 12);
+    const int x = text.right + HiResPx(3, 6), y = (text.top + text.bottom - d) / 2;
+    UniqueBrush brush(CreateSolidBrush(RGB(0, 120, 215)));
+    UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 120, 215)));
+    SelectedObject b(dc, brush.Get());
+    SelectedObject p(dc, pen.Get());
+    Ellipse(dc, x, y, x + d, y + d);
 }
 
 // Draws one display item and measures it into Width and Height.
@@ -30,12 +114,20 @@ void PaintDisplayItem(HDC dc, CDisplayItem& item, const LOGFONTW& base)
 
         WCHAR expanded[260];
         LPCWSTR text = g_Profile.SMS;
+        bool critical = false;
+        const unsigned long long now = NowTicks();
         if (item.Capt[0]) {
-            const float value = g_Profile.FormatDisplayString(item.Capt, expanded);
+            DisplayReading reading;
+            const float value = g_Profile.FormatDisplayString(item.Capt, expanded, now, reading);
             text = expanded;
-            if (item.CrV != 0.0f && IsCriticalValue(value, item.CrV))
+            critical = item.CrV != 0.0f && IsCriticalValue(value, item.CrV);
+            if (critical)
                 colour = item.CrClr;
         }
+        const bool stale = IsStale(item, now);
+        if (stale && !critical)
+            colour = item.StClr;
+        PublishLine(text, stale, critical);
 
         // Measured without DT_VCENTER: with it, a zero-height box comes back about half a line
         // tall and the draw below would clip the line's top and bottom. SMS text is shown as
@@ -56,6 +148,8 @@ void PaintDisplayItem(HDC dc, CDisplayItem& item, const LOGFONTW& base)
 
         SetTextColor(dc, colour);
         DrawTextW(dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (g_Profile.Unread && &item == &g_Profile.DisplayItems[0])
+            DrawUnreadMark(dc, r);
     }  // the font is deselected before it is deleted
     font.Reset();
     if (g_bUnpinned)
@@ -67,6 +161,44 @@ void PaintDisplayItem(HDC dc, CDisplayItem& item, const LOGFONTW& base)
 bool IsCriticalValue(float value, float critical)
 {
     return value < critical;
+}
+
+bool ShowsAge()
+{
+    for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i) {
+        const CDisplayItem& item = g_Profile.DisplayItems[i];
+        if (item.Stale > 0 || wcsstr(item.Capt, L"%~"))
+            return true;
+    }
+    return false;
+}
+
+void AlertCrossings()
+{
+    bool alert = false;
+    const unsigned long long now = NowTicks();
+    for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i) {
+        CDisplayItem& item = g_Profile.DisplayItems[i];
+        if (!item.Alert || item.CrV == 0.0f || !item.Capt[0])
+            continue;
+        WCHAR text[260];
+        DisplayReading reading;
+        const float value = g_Profile.FormatDisplayString(item.Capt, text, now, reading);
+        const bool hasReading = reading.numeric && !reading.empty;
+        alert |= CrossingAlert(item.CrSide, hasReading, IsCriticalValue(value, item.CrV));
+    }
+    if (!alert)
+        return;
+    // Once however many items crossed: the sound, the vibrator and the notification light.
+    LPCWSTR sound = g_Settings.AlertWAV[0] ? g_Settings.AlertWAV : g_Settings.WAV;
+    if (sound[0])
+        PlaySoundW(sound, nullptr, SND_FILENAME | SND_ASYNC);
+    StartVibration(g_Settings.Vibro);
+    NLED_SETTINGS_INFO info = {};
+    info.LedNum = 0;
+    info.OffOnBlink = 2;
+    NLedSetDevice(NLED_SETTINGS_INFO_ID, &info);
+    g_bAlertLight = true;
 }
 
 void PaintTodayItem(HDC hdc)
@@ -101,6 +233,10 @@ void PaintTodayItem(HDC hdc)
         const LONG state = g_nSendState;
         if (state != SEND_NONE)
             DrawStripFrame(mem, g_hbmBadges.Get(), static_cast<int>(state));
+        else if (g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw))
+            DrawStripFrame(mem, g_hbmBadges.Get(), BADGE_NO_ANSWER);
+        g_nShownLength = 0;
+        g_szShown[0] = 0;
 
         g_nAutoHeight = g_Profile.IconImage.m_Bitmap.bmHeight / 2 + HiResPx(4, 8);
 
@@ -108,6 +244,7 @@ void PaintTodayItem(HDC hdc)
             SetTextColor(mem, ShellColour(TODAYCOLOR_TEXT));
             RECT r = { HiResPx(28, 56), HiResPx(2, 4), client.right, client.bottom };
             DrawTextW(mem, g_Profile.SMS, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+            PublishLine(g_Profile.SMS, false, false);
         } else {
             for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i)
                 PaintDisplayItem(mem, g_Profile.DisplayItems[i], base);

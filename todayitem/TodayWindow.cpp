@@ -13,6 +13,8 @@
 
 #include <olectl.h>
 
+#include <cwchar>
+
 HWND g_hwndItem = nullptr;
 UniqueBitmap g_hbmBadges;
 bool g_bSelected = false;
@@ -20,15 +22,34 @@ int g_nAutoHeight = 20;
 
 namespace {
 
-// Reads the newest SMS of the shown profile and stores what it yields.
-void ShowNewest()
+// The minute the item last painted for, when it shows an age.
+ULONGLONG g_nPaintedMinute = 0;
+bool g_bNoAnswerShown = false;
+
+ULONGLONG MinuteNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 600000000ULL;
+}
+
+// Reads the newest SMS of the shown profile and stores what it yields. A new SMS (not a
+// return from the history) whose values are taken may set off the items' alerts.
+void ShowNewest(bool fresh)
 {
     g_Profile.SMS_N = HIST_NEWEST;
-    g_Profile.ReadMessage();
+    if (g_Profile.ReadMessage() && g_Profile.AcceptNewest(g_Profile.LastParse) && fresh)
+        AlertCrossings();
     g_Profile.SaveShown();
 }
 
 }  // namespace
+
+void ReadShownMessage()
+{
+    if (g_Profile.ReadMessage() && g_Profile.SMS_N == 0)
+        g_Profile.AcceptNewest(g_Profile.LastParse);
+}
 
 bool RegisterTodayItemClass()
 {
@@ -62,6 +83,9 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     if (!ready || WaitForSingleObject(ready.Get(), 0) != WAIT_OBJECT_0)
         return FALSE;
 
+    // Before any SMS is looked at: an answer may come at the poll right after its request.
+    TakeSentRequest();
+
     if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0) {
         DebugLine(L"m_hNewSettingsEvent");
         ReloadSettings();
@@ -74,7 +98,8 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
         // A profile whose key vanished meanwhile: nothing is read, saved or logged.
         if (n < 0 || !g_Profile.Load(n))
             return TRUE;
-        ShowNewest();
+        g_AnswerWatch.Filed(g_Profile.Numb);
+        ShowNewest(true);
         g_Profile.WriteMessageLog();
         return TRUE;
     }
@@ -88,9 +113,15 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     if (g_tHistoryShown != 0
         && LocalTimeSeconds() - g_tHistoryShown > static_cast<DWORD>(g_Settings.HistTOut)) {
         g_tHistoryShown = 0;
-        ShowNewest();
+        ShowNewest(false);
         return TRUE;
     }
+
+    // What changes with the clock alone is repainted at these polls, never by a timer of
+    // its own: the age once a minute, the missing answer once it is due.
+    const bool noAnswer = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
+    if (noAnswer != g_bNoAnswerShown || (ShowsAge() && MinuteNow() != g_nPaintedMinute))
+        InvalidateRect(g_hwndItem, nullptr, FALSE);
     return FALSE;
 }
 
@@ -123,12 +154,28 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);
+        g_nPaintedMinute = MinuteNow();
+        g_bNoAnswerShown = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
         PaintTodayItem(hdc);
         EndPaint(hwnd, &ps);
         return 0;
     }
     case WM_ERASEBKGND:
         return 0;  // the paint covers the whole client area
+
+    // The window's text is what it paints, for anyone who reads the screen (the window
+    // keeps its title for FindWindow).
+    case WM_GETTEXT: {
+        if (wParam == 0 || !lParam)
+            return 0;
+        const size_t len = wcsnlen(g_szShown, _countof(g_szShown) - 1);
+        const size_t n = len < wParam - 1 ? len : wParam - 1;
+        wmemcpy(reinterpret_cast<LPWSTR>(lParam), g_szShown, n);
+        reinterpret_cast<LPWSTR>(lParam)[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(wcsnlen(g_szShown, _countof(g_szShown) - 1));
 
     case WM_LBUTTONDOWN:
         return OnButtonDown(lParam);

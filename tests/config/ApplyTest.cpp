@@ -323,7 +323,7 @@ TEST_F(TodayOptions, TheItemsOptionsEntryStartsTheConfigurationProgram)
     ASSERT_TRUE(CopyFileW(SALDOVIK_DLL_BUILT, (dir + L"Saldovik.dll").c_str(), FALSE));
     HMODULE dll = LoadLibraryW((dir + L"Saldovik.dll").c_str());
     ASSERT_NE(dll, nullptr);
-    auto options = reinterpret_cast<DLGPROC>(GetProcAddress(dll, MAKEINTRESOURCEA(241)));
+    auto options = reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(dll, MAKEINTRESOURCEA(241))));
     ASSERT_NE(options, nullptr);
     ASSERT_NE(FindResourceW(dll, MAKEINTRESOURCEW(500), RT_DIALOG), nullptr);
 

@@ -27,7 +27,7 @@ protected:
     HWND hwnd = nullptr;
 };
 
-TEST_F(SystemPage, ShowsTheElevenSettingsWithTheirDefaultsAndLimits)
+TEST_F(SystemPage, ShowsTheSettingsWithTheirDefaultsAndLimits)
 {
     CSettings& s = g_Settings;
     const struct {
@@ -48,10 +48,12 @@ TEST_F(SystemPage, ShowsTheElevenSettingsWithTheirDefaultsAndLimits)
         { L"Таймаут истории, сек (-1 - нет)", L"10", &s.HistTOut, PIT_INT, 3 },
         { L"Листать в истории", L"По кольцу", &s.HistRing, PIT_CHOICE, 0 },
         { L"Режим отладки", L"Нет", &s.Dbg, PIT_CHOICE, 0 },
+        { L"Нет ответа через (мин, 0 - нет)", L"3", &s.NoAnsw, PIT_UINT, 3 },
+        { L"Звук сигнала (пусто - звук СМС)", L"", s.AlertWAV, PIT_FILE, 259 },
     };
     CPropList& list = *page.GetList();
-    ASSERT_EQ(list.GetCount(), 11);
-    for (int i = 0; i < 11; ++i) {
+    ASSERT_EQ(list.GetCount(), static_cast<int>(_countof(rows)));
+    for (int i = 0; i < static_cast<int>(_countof(rows)); ++i) {
         EXPECT_EQ(RowLabel(list, i), rows[i].label) << i;
         EXPECT_EQ(RowValue(list, i), rows[i].value) << i;
         EXPECT_EQ(list.GetItem(i)->pValue, rows[i].field) << i;

@@ -291,6 +291,37 @@ TEST_F(DeviceTest, ABurstForThreeProfilesIsFiledTrimmedAndSignalledWhileAReaderR
     EXPECT_EQ(service.Stop(), 0u);
 }
 
+TEST_F(DeviceTest, TheNetworksSentTimeIsStoredWithTheSms)
+{
+    // Sent an hour before it arrives; the other one carries no time of its own.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER hourAgo = { { now.dwLowDateTime, now.dwHighDateTime } };
+    hourAgo.QuadPart -= 36000000000ULL;
+    const FILETIME sent = { hourAgo.LowPart, hourAgo.HighPart };
+    {
+        Service service;
+        ASSERT_TRUE(service.Running());
+        ASSERT_TRUE(SpoolIncomingSms(L"+7999", L"KWA late", &sent));
+        ASSERT_TRUE(SpoolIncomingSms(L"+7999", L"KWA on time"));
+        ASSERT_TRUE(WaitSpoolDrained(60000));
+        EXPECT_EQ(service.Stop(), 0u);
+    }
+    CProfile p;
+    wcscpy(p.Capt, a.name.c_str());
+    const auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    // Newest by sent time first: the late one is the older of the two.
+    p.SMS_N = 1;
+    ASSERT_TRUE(p.ReadMessage());
+    EXPECT_STREQ(p.SMS, L"KWA late");
+    EXPECT_EQ(ticks(p.Sent), hourAgo.QuadPart);
+    EXPECT_GT(ticks(p.Time), hourAgo.QuadPart) << "%D and %T: when it was received";
+    p.SMS_N = 0;
+    ASSERT_TRUE(p.ReadMessage());
+    EXPECT_STREQ(p.SMS, L"KWA on time");
+    EXPECT_EQ(ticks(p.Sent), ticks(p.Time)) << "without the network's time: when the spool accepted it";
+}
+
 TEST_F(DeviceTest, StoppingAndRestartingTheServiceLosesNothing)
 {
     SetDword(HKEY_CURRENT_USER, kRoot, L"HistSave", static_cast<DWORD>(-1));

@@ -67,7 +67,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
         sleep 0.5
     done
     "$CTL" sms 000100 'Баланс: 237.50 руб.'
-    for i in $(seq 1 40); do "$CTL" shown | grep -q '^237.50 руб.$' && break; sleep 0.25; done
+    for i in $(seq 1 40); do "$CTL" shown | cut -f1 | grep -q '^237.50 руб.$' && break; sleep 0.25; done
     # The item stores the value before it repaints: before the SMS the empty balance (0) is
     # below the critical value and red, so the picture is awaited, not taken at once.
     for i in $(seq 1 20); do
@@ -98,8 +98,8 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" type 'Остаток %b'
     "$CTL" ok
     "$CTL" wait-front Today 10 || fail "the dialog did not end on ok"
-    for i in $(seq 1 20); do "$CTL" shown | grep -q '^Остаток 237.50$' && break; sleep 0.25; done
-    [ "$("$CTL" shown | head -n 1)" = 'Остаток 237.50' ] || fail "the item shows «$("$CTL" shown | head -n 1)»"
+    for i in $(seq 1 20); do "$CTL" shown | cut -f1 | grep -q '^Остаток 237.50$' && break; sleep 0.25; done
+    [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "TI0 Capt is «$(recorded "$ITEMS\\TI0" Capt)»"
     [ "$(recorded "$ITEMS\\TI0" Clr)" = 255 ] || fail "TI0 Clr is $(recorded "$ITEMS\\TI0" Clr), not red"
     [ "$(recorded "$ITEMS\\TI0" ThClr)" = 0 ] || fail "TI0 still takes the theme's colour"
@@ -122,7 +122,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" wait-front Today 10 || fail "the dialog did not end on «Отмена»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "«Отмена» kept «$(recorded "$ITEMS\\TI0" Capt)»"
     [ "$(recorded "$ITEMS\\TI0" CrV)" = 1112014848 ] || fail "«Отмена» changed the critical value"
-    [ "$("$CTL" shown | head -n 1)" = 'Остаток 237.50' ] || fail "after «Отмена» the item shows «$("$CTL" shown | head -n 1)»"
+    [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "after «Отмена» the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
 
     # «Новый» on empty space: a third item that shows.
     "$CTL" hold 200 9
@@ -132,8 +132,8 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" type 'Новый: %b'
     "$CTL" ok
     "$CTL" wait-front Today 10 || fail "the new item's dialog did not end on ok"
-    for i in $(seq 1 20); do [ "$("$CTL" shown | wc -l)" -ge 3 ] && break; sleep 0.25; done
-    [ "$("$CTL" shown | sed -n 3p)" = 'Новый: 237.50' ] || fail "the new item shows «$("$CTL" shown | sed -n 3p)»"
+    for i in $(seq 1 20); do [ "$("$CTL" shown | cut -f1 | wc -l)" -ge 3 ] && break; sleep 0.25; done
+    [ "$("$CTL" shown | cut -f1 | sed -n 3p)" = 'Новый: 237.50' ] || fail "the new item shows «$("$CTL" shown | cut -f1 | sed -n 3p)»"
     [ "$(recorded "$ITEMS\\TI2" Capt)" = 'Новый: %b' ] || fail "no TI2 stored"
     "$CTL" screenshot "$SHOTS/item-$size-new.png"
 

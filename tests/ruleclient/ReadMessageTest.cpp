@@ -55,6 +55,80 @@ TEST_F(ReadMessageTest, ReadsThePositionNewestFirst)
     }
 }
 
+TEST_F(ReadMessageTest, TheHistoryRunsByTheTimeEachSmsWasSent)
+{
+    // Delivered in the order l1, l2, l3, l4, but l3 was sent first of all and l4 between
+    // l1 and l2: networks deliver late.
+    TestFolder late(s);
+    s.Add(late.folder, L"l1", L"1", TestTime(10), L"", TestTime(9));
+    s.Add(late.folder, L"l2", L"1", TestTime(20), L"", TestTime(19));
+    s.Add(late.folder, L"l3", L"1", TestTime(30), L"", TestTime(1));
+    s.Add(late.folder, L"l4", L"1", TestTime(40), L"", TestTime(15));
+    s.Add(late.folder, L"l5 old", L"1", TestTime(50));  // no sent time: its delivery counts
+    wcscpy(p.Capt, late.name.c_str());
+    struct Case {
+        int smsN;
+        const wchar_t* text;
+        int delivered, sent;
+    } cases[] = {
+        { HIST_NEWEST, L"l5 old", 50, 50 }, { 1, L"l2", 20, 19 }, { 2, L"l4", 40, 15 },
+        { 3, L"l1", 10, 9 },                { 4, L"l3", 30, 1 },
+    };
+    for (const Case& c : cases) {
+        p.SMS_N = c.smsN;
+        EXPECT_TRUE(p.ReadMessage()) << c.smsN;
+        EXPECT_STREQ(p.SMS, c.text) << c.smsN;
+        EXPECT_EQ(p.SmsCount, 5);
+        const ULONGLONG delivered = (static_cast<ULONGLONG>(p.Time.dwHighDateTime) << 32) | p.Time.dwLowDateTime;
+        const ULONGLONG sent = (static_cast<ULONGLONG>(p.Sent.dwHighDateTime) << 32) | p.Sent.dwLowDateTime;
+        EXPECT_EQ(delivered, TestTime(c.delivered)) << c.smsN << ": %D and %T stay the delivery time";
+        EXPECT_EQ(sent, TestTime(c.sent)) << c.smsN;
+    }
+}
+
+TEST_F(ReadMessageTest, ALateSmsIsKeptInTheHistoryAndNotShown)
+{
+    TestFolder late(s);
+    CProfile q;
+    q.Index = 7;
+    wcscpy(q.Capt, late.name.c_str());
+    q.Templates.Append(CParseTemplate{ L"Оператор", L"Баланс", L"Баланс: %bm руб." });
+    CVariable b = {};
+    b.Ch[0] = 'b';
+    b.Ch[1] = 'm';
+    q.Variables.Append(b);
+    RegistrySnapshot root(HKEY_CURRENT_USER, L"SOFTWARE\\Zarnik\\Saldovik");
+    q.Save(7);
+    const auto arrive = [&](const wchar_t* text, int delivered, int sent) {
+        s.Add(late.folder, text, L"000100", TestTime(delivered), L"", TestTime(sent));
+        q.SMS_N = HIST_NEWEST;
+        EXPECT_TRUE(q.ReadMessage());
+        const bool taken = q.AcceptNewest(q.LastParse);
+        q.Save(-1);
+        WCHAR out[260];
+        q.FormatDisplayString(L"%b %^b", out);
+        return std::wstring(out) + (taken ? L" taken" : L" kept");
+    };
+    EXPECT_EQ(arrive(L"Баланс: 237.50 руб.", 10, 10), L"237.50  taken");
+    EXPECT_EQ(arrive(L"Баланс: 225.15 руб.", 20, 20), L"225.15 -12.35 taken");
+    EXPECT_EQ(arrive(L"Баланс: 999.00 руб.", 30, 5), L"225.15 -12.35 taken")
+        << "the late SMS sits at its place in the history: the newest is still the one shown";
+    EXPECT_EQ(q.SmsCount, 3);
+    q.SMS_N = 2;
+    EXPECT_TRUE(q.ReadMessage());
+    EXPECT_STREQ(q.SMS, L"Баланс: 999.00 руб.") << "kept in the history";
+    // A folder that keeps one SMS only: the late one replaces it there, not on the screen.
+    TestFolder one(s);
+    wcscpy(q.Capt, one.name.c_str());
+    s.Add(one.folder, L"Баланс: 5.00 руб.", L"000100", TestTime(40), L"", TestTime(3));
+    q.SMS_N = HIST_NEWEST;
+    EXPECT_TRUE(q.ReadMessage());
+    EXPECT_FALSE(q.AcceptNewest(q.LastParse));
+    WCHAR out[260];
+    q.FormatDisplayString(L"%b", out);
+    EXPECT_STREQ(out, L"225.15");
+}
+
 TEST_F(ReadMessageTest, AnEmptyFolderIsCreatedAndReadsNothing)
 {
     TestFolder empty(s);

@@ -76,7 +76,7 @@ void ChooseColour(const wchar_t* caption, COLORREF colour)
     });
 }
 
-TEST_F(DisplayItemDialog, ShowsTheItemsSixPropertiesInOrder)
+TEST_F(DisplayItemDialog, ShowsTheItemsPropertiesInOrder)
 {
     CDisplayItemDialog dialog(g_Profile.DisplayItems[0]);
     HWND hwnd = CreateModeless(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr);
@@ -96,9 +96,12 @@ TEST_F(DisplayItemDialog, ShowsTheItemsSixPropertiesInOrder)
         { L"Шрифт", dialog.m_Item.FntN, PIT_FONT, 31 },
         { L"Критическое значение (0 - нет)", &dialog.m_Item.CrV, PIT_FLOAT, 10 },
         { L"Критический цвет", &dialog.m_Item.CrClr, PIT_COLOR, 0 },
+        { L"Сигнал о критическом", &dialog.m_Item.Alert, PIT_CHOICE, 0 },
+        { L"Устаревает через (ч, 0 - нет)", &dialog.m_Item.Stale, PIT_UINT, 5 },
+        { L"Цвет устаревшего", &dialog.m_Item.StClr, PIT_COLOR, 0 },
     };
-    ASSERT_EQ(list->GetCount(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(list->GetCount(), static_cast<int>(_countof(rows)));
+    for (int i = 0; i < static_cast<int>(_countof(rows)); ++i) {
         WCHAR label[260] = L"";
         LVITEMW lvi = {};
         lvi.pszText = label;

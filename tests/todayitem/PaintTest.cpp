@@ -230,3 +230,77 @@ TEST_F(Painting, ADisplayItemIsMeasuredAndDrawnWholeInItsFontsOwnWidth)
 }
 
 }  // namespace
+
+namespace {
+
+FILETIME HoursAgo(int hours)
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t = { { now.dwLowDateTime, now.dwHighDateTime } };
+    t.QuadPart -= static_cast<ULONGLONG>(hours) * 36000000000ULL + 600000000ULL;  // and a minute
+    FILETIME f = { t.LowPart, t.HighPart };
+    return f;
+}
+
+std::wstring WindowText()
+{
+    WCHAR text[2048] = L"";
+    SendMessageW(g_hwndItem, WM_GETTEXT, _countof(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Painting, StaleCriticalAndUnreadAreDrawnAndPublishedAsTheWindowsText)
+{
+    const COLORREF grey = RGB(128, 128, 128), blue = RGB(0, 120, 215);
+    const struct {
+        const wchar_t* balance;
+        int hoursOld;
+        int staleAfter;
+        bool unread;
+        COLORREF colour;
+        const wchar_t* text;
+    } cases[] = {
+        { L"50", 0, 0, false, RGB(0, 255, 0), L"50 руб\tcurrent\n" },
+        { L"50", 5, 0, false, RGB(0, 255, 0), L"50 руб\tcurrent\n" },       // 0: never stale
+        { L"50", 1, 2, false, RGB(0, 255, 0), L"50 руб\tcurrent\n" },
+        { L"50", 3, 2, false, grey, L"50 руб\tstale\n" },
+        { L"5", 3, 2, false, RGB(255, 0, 0), L"5 руб\tstale,critical\n" },  // critical wins the colour
+        { L"50", 0, 0, true, RGB(0, 255, 0), L"50 руб\tunread\n" },
+        { L"5", 3, 2, true, RGB(255, 0, 0), L"5 руб\tstale,critical,unread\n" },
+    };
+    for (const auto& c : cases) {
+        g_Profile.Variables.Empty();
+        g_Profile.DisplayItems.Empty();
+        SetVariable(L'r', L'm', c.balance);
+        CDisplayItem d = Item(L"%r руб", 30, 2);
+        d.CrV = 10.0f;
+        d.Stale = c.staleAfter;
+        g_Profile.DisplayItems.Append(d);
+        g_Profile.Sent = HoursAgo(c.hoursOld);
+        g_Profile.Unread = c.unread;
+        Surface s;
+        PaintTodayItem(s.dc());
+        EXPECT_GT(s.count(c.colour), 0) << c.balance << " " << c.hoursOld;
+        for (COLORREF other : { RGB(0, 255, 0), grey, RGB(255, 0, 0) }) {
+            if (other != c.colour) {
+                EXPECT_EQ(s.count(other), 0) << c.balance << " " << c.hoursOld;
+            }
+        }
+        EXPECT_EQ(s.count(blue) > 0, c.unread) << "the unread mark";
+        EXPECT_EQ(WindowText(), c.text);
+    }
+    g_Profile.Unread = false;
+    g_Profile.Sent = FILETIME{};
+    // Without display items: the SMS text, its line breaks and tabs as blanks.
+    g_Profile.DisplayItems.Empty();
+    wcscpy(g_Profile.SMS, L"Баланс:\t5\r\nруб");
+    Surface s;
+    PaintTodayItem(s.dc());
+    EXPECT_EQ(WindowText(), L"Баланс: 5  руб\tcurrent\n");
+    WCHAR title[64] = L"";
+    EXPECT_GT(InternalGetWindowText(g_hwndItem, title, _countof(title)), 0);
+    EXPECT_STREQ(title, TODAY_ITEM_CLASS) << "the window keeps its title";
+}

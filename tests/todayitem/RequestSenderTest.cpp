@@ -2,6 +2,7 @@
 
 #include "LogWriter.h"
 #include "devicepaths.h"
+#include "kfuncs.h"
 
 #include <algorithm>
 #include <string>
@@ -124,6 +125,81 @@ TEST_F(RequestSender, SecondPickWhileSendingIsIgnored)
     ASSERT_EQ(Outbox::Files().size(), 1u);
     EXPECT_EQ(Outbox::Read(Outbox::Files()[0]), "to=000100\nsmsc=\ntext=*100#");
     EXPECT_FALSE(StartSendRequest(2)) << "no such request";
+    g_Settings.Requests.Empty();
+}
+
+// The menu's entries by their command ids, with their texts.
+std::wstring MenuText(HMENU menu, UINT id)
+{
+    WCHAR text[128] = L"";
+    GetMenuStringW(menu, id, text, _countof(text), MF_BYCOMMAND);
+    return text;
+}
+
+bool ShowsNoAnswer()
+{
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 240, 60);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PaintTodayItem(mem);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    WCHAR text[512] = L"";
+    SendMessageW(g_hwndItem, WM_GETTEXT, _countof(text), reinterpret_cast<LPARAM>(text));
+    return wcsstr(text, L"no-answer") != nullptr;
+}
+
+TEST_F(RequestSender, NoAnswerIsSaidAfterTheTimeUntilTheAnswerOrTheNextRequest)
+{
+    Outbox outbox;
+    g_Settings.Requests.Append(CRequest{ L"Баланс", L"000100", L"*100#" });
+    g_Settings.NoAnsw = 1;
+    // Profiles without a caption: nothing of the SMS store is touched.
+    CProfile answers;
+    wcscpy(answers.Numb, L"000100");
+    answers.Save(0);
+    CProfile other;
+    wcscpy(other.Numb, L"900");
+    other.Save(1);
+
+    // The request goes out; the poll after it starts waiting for its answer.
+    RunMenuCommand(IDM_REQUEST_FIRST + 0);
+    BadgeStates();
+    Poll();
+    const ULONGLONG now = SteadySeconds();
+    EXPECT_FALSE(g_AnswerWatch.Overdue(now, 1));
+    EXPECT_TRUE(g_AnswerWatch.Overdue(now + 61, 1)) << "due a minute after";
+    EXPECT_FALSE(g_AnswerWatch.Overdue(now + 61, 0)) << "0 minutes: never said";
+
+    // An SMS of another number is no answer; the profile of the request's number is.
+    for (DWORD n : { 1u, 0u }) {
+        SetEventData(g_Settings.m_hNewMsgEvent, n);
+        EventModify(g_Settings.m_hNewMsgEvent, EVENT_SET);
+        Poll();
+        EXPECT_EQ(g_AnswerWatch.Overdue(now + 61, 1), n == 1) << "after an SMS of profile " << n;
+    }
+
+    // Overdue: the item says so, in its text and its menu, whose line sends it again.
+    g_AnswerWatch.Sent(0, g_Settings.Requests[0], SteadySeconds() - 61);
+    EXPECT_TRUE(ShowsNoAnswer());
+    HMENU menu = BuildContextMenu(true);
+    EXPECT_EQ(MenuText(menu, IDM_RESEND), L"Нет ответа на \"Баланс\" — повторить");
+    DestroyMenu(menu);
+    const size_t before = Outbox::Files().size();
+    RunMenuCommand(IDM_RESEND);
+    EXPECT_FALSE(ShowsNoAnswer()) << "the next request ends it";
+    BadgeStates();
+    EXPECT_EQ(Outbox::Files().size(), before + 1);
+    menu = BuildContextMenu(true);
+    EXPECT_EQ(MenuText(menu, IDM_RESEND), L"");
+    DestroyMenu(menu);
+
+    InterlockedExchange(&g_nRequestSent, 0);
+    g_AnswerWatch.Clear();
+    g_Settings.NoAnsw = 3;
     g_Settings.Requests.Empty();
 }
 
