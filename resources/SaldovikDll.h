@@ -20,6 +20,8 @@
 #define IDS_SETTINGS           5561
 #define IDS_DISABLE_ITEM       5563
 #define IDS_CLEAR_LOG          5565
+// The display-item dialog's title.
+#define IDS_ITEM_TITLE         531
 
 // Badge strips (GIF): 30 x 10 and, for high-resolution screens, 48 x 16.
 #define IDR_BADGES             103

@@ -20,6 +20,7 @@ BOOL CDisplayItemDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 
 BOOL CDisplayItemDialog::InitList()
 {
+    SetTitle(IDS_ITEM_TITLE);
     m_pList.reset(new (std::nothrow) CPropList);
     if (!m_pList || !AttachList())
         return FALSE;

@@ -84,6 +84,12 @@ BOOL CPropDialog::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     return TRUE;
 }
 
+void CPropDialog::SetTitle(UINT id)
+{
+    if (m_hWnd)
+        SetWindowTextW(m_hWnd, LoadStr(id));
+}
+
 BOOL CPropDialog::AttachList()
 {
     return AttachHostList(m_hWnd, m_pList.get());

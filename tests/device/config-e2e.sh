@@ -35,27 +35,27 @@ front_is SaldovikCfg "«Настройки»"
 
 # A new profile: a tap below the rows offers «Новый».
 "$CTL" tap 100 150; "$CTL" menu 1
-front_is Свойства "the new profile"
+front_is "Свойства группы" "the new profile"
 "$CTL" tap 100 $ROW0; "$CTL" type "Банк"
 "$CTL" tap 100 $ROW1; "$CTL" type "900"
 "$CTL" tap 100 $ROW2; "$CTL" type "Карта"
 for _ in 1 2 3 4 5 6 7 8; do "$CTL" tap 228 258; done   # the scroll bar, down to the action row
 "$CTL" tap 100 246                                      # «Добавить новый разбор»
 settle
-front_is Свойства "the new template"
+front_is "Свойства разбора" "the new template"
 "$CTL" tap 100 $ROW0; "$CTL" type "Карта"
 "$CTL" tap 100 $ROW1; "$CTL" type "Карта"
 "$CTL" tap 100 $ROW2; "$CTL" type "Остаток %bm р."
 "$CTL" ok
 settle
-front_is Свойства "back in the profile"
+front_is "Свойства группы" "back in the profile"
 "$CTL" ok
 front_is SaldovikCfg "back in the frame"
 
 # A new request on «Запросы».
 "$CTL" tap 148 $TABS
 "$CTL" tap 100 150; "$CTL" menu 1
-front_is Свойства "the new request"
+front_is "Свойства запроса" "the new request"
 "$CTL" tap 100 $ROW0; "$CTL" type "Остаток"
 "$CTL" tap 100 $ROW1; "$CTL" type "900"
 "$CTL" tap 100 $ROW2; "$CTL" type "ОСТ"

@@ -81,7 +81,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # looked at, a new display string typed and the title-bar ok tapped at once.
     "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
     "$CTL" menu 3
-    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog"
+    "$CTL" wait-front "Свойства элемента" 10 || fail "no «Свойства» dialog"
     "$CTL" screenshot "$SHOTS/dialog-$size.png"
     "$CTL" tap $x "$(row 1)"
     "$CTL" key up
@@ -109,7 +109,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # «Отмена» after edits in several rows, «Применить» before it: nothing changes.
     "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
     "$CTL" menu 3
-    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog the second time"
+    "$CTL" wait-front "Свойства элемента" 10 || fail "no «Свойства» dialog the second time"
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'ничего'
     "$CTL" tap $x "$(row 4)"
@@ -117,7 +117,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" tap $x "$(row 0)"
     "$CTL" softkey left
     sleep 0.5
-    [ "$("$CTL" front | tail -n 1)" = Свойства ] || fail "«Применить» closed the dialog"
+    [ "$("$CTL" front | tail -n 1)" = "Свойства элемента" ] || fail "«Применить» closed the dialog"
     "$CTL" softkey right
     "$CTL" wait-front Today 10 || fail "the dialog did not end on «Отмена»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "«Отмена» kept «$(recorded "$ITEMS\\TI0" Capt)»"
@@ -127,7 +127,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # «Новый» on empty space: a third item that shows.
     "$CTL" hold 200 9
     "$CTL" menu 1
-    "$CTL" wait-front Свойства 10 || fail "no dialog for «Новый»"
+    "$CTL" wait-front "Свойства элемента" 10 || fail "no dialog for «Новый»"
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'Новый: %b'
     "$CTL" ok
