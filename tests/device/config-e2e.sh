@@ -59,6 +59,13 @@ front_is "Свойства запроса" "the new request"
 "$CTL" ok
 front_is SaldovikCfg "back in the frame"
 
+# The handheld's way back to the Today screen with the program open; a start from there
+# brings the running program (still holding the new request) back to the front.
+"$CTL" home
+front_is Today "«home»"
+"$CTL" launch 'C:\Program Files\Zarnik\Saldovik\Cfg.exe'
+front_is SaldovikCfg "the program started again after «home»"
+
 # «Система»: the plug-in off, «Применить»: the item leaves the Today screen.
 "$CTL" tap 30 $TABS
 # The drop-down: «Нет»; a tap on the tab closes it and takes the choice.

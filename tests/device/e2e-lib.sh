@@ -44,9 +44,11 @@ e2e_where() {
 # What the device is doing: its processes, the window in front, a screenshot kept in the
 # build tree (the work folder goes at the end), the end of its log.
 e2e_state() {
+    local status
+    status=$("$CTL" status 2>&1) || true
     {
-        echo "  device: $("$CTL" status 2>&1 | tr '\n' ';' | sed 's/;$//')"
-        if "$CTL" status 2>/dev/null | grep -q '^running'; then
+        echo "  device: $(tr '\n' ';' <<<"$status" | sed 's/;$//')"
+        if [[ $status == running* ]]; then
             echo "  in front: $("$CTL" front 2>&1 | tr '\n' ' ')"
             shots_taken=$((shots_taken + 1))
             local shot=$BUILD/e2e-failures/$E2E_NAME-$shots_taken.png
