@@ -18,12 +18,18 @@ grep -qF "237.50 руб." "$WORK/demo.out" || fail "the demo printed «$(head -n
 [ "$(head -c 8 "$WORK/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG screenshot"
 "$CTL" sent | grep -qF $'to=000100\tsmsc=\ttext=*100#' || fail "the request was not sent to 000100"
 # Both lines whole: right of the icon, the balance (15 px: digits and the descender of «р»)
-# and below it the time (11 px), each an unbroken band of ink rows of its full height.
-bands=$(python3 "$ROOT/tests/device/png_tool.py" bands "$WORK/demo.png" 24 230 0 60 | tr '\n' ' ')
-read -r balance time extra <<<"$bands"
+# and below it the time (11 px), each an unbroken band of ink rows of its full height. The
+# item paints at its next refresh: the screen is looked at until it shows them.
 rows() { echo $(( ${1#*-} - ${1%-*} + 1 )); }
-{ [ -n "$time" ] && [ -z "$extra" ] && [ "$(rows "$balance")" -ge 12 ] && [ "$(rows "$time")" -ge 7 ]; } ||
-    fail "the item's two lines are not shown whole (ink rows: $bands)"
+two_lines_whole() {
+    "$CTL" screenshot "$WORK/lines.png" >/dev/null 2>&1 || return 1
+    bands=$(python3 "$ROOT/tests/device/png_tool.py" bands "$WORK/lines.png" 24 230 0 60 | tr '\n' ' ')
+    local balance time extra
+    read -r balance time extra <<<"$bands" || true
+    [ -n "$time" ] && [ -z "$extra" ] && [ "$(rows "$balance")" -ge 12 ] && [ "$(rows "$time")" -ge 7 ]
+}
+bands=""
+within "$E2E_WAIT" two_lines_whole || fail "the item's two lines are not shown whole (ink rows: $bands)"
 
 # 2. A second request: the badge shows while it is sent, and the new balance arrives.
 "$CTL" tap 6 6
