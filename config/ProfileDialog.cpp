@@ -142,6 +142,7 @@ BOOL CProfilePropList::DrawItem(const DRAWITEMSTRUCT* dis)
 
 BOOL CProfileDialog::InitList()
 {
+    SetTitle(IDS_TITLE_PROFILE);
     m_pList.reset(new (std::nothrow) CProfilePropList(m_pProfile));
     if (!m_pList || !AttachList())
         return FALSE;

@@ -131,6 +131,7 @@ BOOL CRequestsPage::InitList()
 
 BOOL CRequestDialog::InitList()
 {
+    SetTitle(IDS_TITLE_REQUEST);
     m_pList.reset(new (std::nothrow) CPropList);
     if (!m_pList || !AttachList())
         return FALSE;

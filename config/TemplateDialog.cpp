@@ -5,6 +5,7 @@
 
 BOOL CTemplateDialog::InitList()
 {
+    SetTitle(IDS_TITLE_TEMPLATE);
     m_pList.reset(new (std::nothrow) CPropList);
     if (!m_pList || !AttachList())
         return FALSE;

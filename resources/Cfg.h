@@ -83,6 +83,11 @@
 #define IDS_REQ_CAPT           725
 #define IDS_REQ_TEXT           727
 
+// The properties dialogs' titles: what each edits.
+#define IDS_TITLE_PROFILE      801
+#define IDS_TITLE_TEMPLATE     803
+#define IDS_TITLE_REQUEST      805
+
 // About page: the name line, the second line, the notice's nine lines.
 #define IDS_ABOUT_NAME         781
 #define IDS_ABOUT_LINE2        783

@@ -25,6 +25,8 @@
 #define IDS_ITEM_ALERT         535
 #define IDS_LEARN              5567
 #define IDS_NO_ANSWER          5569
+// The display-item dialog's title.
+#define IDS_ITEM_TITLE         537
 
 // Badge strips (GIF): 30 x 10 and, for high-resolution screens, 48 x 16.
 #define IDR_BADGES             103

@@ -6,6 +6,7 @@
 
 BOOL CDisplayItemDialog::InitList()
 {
+    SetTitle(IDS_ITEM_TITLE);
     m_pList.reset(new (std::nothrow) CPropList);
     if (!m_pList || !AttachList())
         return FALSE;

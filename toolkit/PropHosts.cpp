@@ -1,6 +1,5 @@
 #include "PropHosts.h"
 
-#include "Screen.h"
 #include "Strings.h"
 #include "aygshell.h"
 
@@ -11,11 +10,6 @@ namespace {
 BOOL AttachHostList(HWND host, CPropList* list)
 {
     return list && list->Attach(GetDlgItem(host, IDC_PROP_LIST)) ? TRUE : FALSE;
-}
-
-void SetColumnWidth(HWND list, int width)
-{
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
 }
 
 }  // namespace
@@ -60,8 +54,7 @@ BOOL CPropPage::OnSize(HWND, WPARAM, LPARAM lParam)
     const int width = LOWORD(lParam), height = HIWORD(lParam);
     if (m_pList && m_pList->GetHwnd()) {
         MoveWindow(m_pList->GetHwnd(), 0, 0, width, height - 2, TRUE);
-        // Room for the vertical scroll bar.
-        SetColumnWidth(m_pList->GetHwnd(), width - HiResPx(16, 32));
+        m_pList->FitColumn();
     }
     return TRUE;
 }
@@ -89,6 +82,12 @@ BOOL CPropDialog::OnInitDialog(HWND hwnd, WPARAM, LPARAM)
     // The list fits the dialog even when no resize followed.
     Relayout();
     return TRUE;
+}
+
+void CPropDialog::SetTitle(UINT id)
+{
+    if (m_hWnd)
+        SetWindowTextW(m_hWnd, LoadStr(id));
 }
 
 BOOL CPropDialog::AttachList()
@@ -134,6 +133,6 @@ void CPropDialog::Relayout()
     }
     if (m_pList && m_pList->GetHwnd()) {
         MoveWindow(m_pList->GetHwnd(), 3, 3, width - 6, height - 6, TRUE);
-        SetColumnWidth(m_pList->GetHwnd(), width - HiResPx(22, 38));
+        m_pList->FitColumn();
     }
 }

@@ -43,6 +43,8 @@ public:
 
     CPropList* GetList() const { return m_pList.get(); }
     HWND GetMenuBar() const { return m_hwndMenuBar; }
+    // Titles the dialog with string `id`: what it edits.
+    void SetTitle(UINT id);
 
 protected:
     BOOL AttachList();

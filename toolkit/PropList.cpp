@@ -48,7 +48,8 @@ void DrawStyleText(HDC dc, RECT& rc, LPCWSTR text, COLORREF colour, bool italic,
     DrawTextW(dc, text, -1, &rc, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
-// The size and the three style letters of a font row, from the right.
+// The size and the three style letters of a font row, from the right (PropFontStyleWidth
+// pixels of it).
 void DrawFontStyle(HDC dc, RECT rc, const FontStyle& style, COLORREF normal, COLORREF off)
 {
     rc.right -= HiResPx(5, 10);
@@ -79,6 +80,28 @@ void CopyTextValue(const CPropItem& item, WCHAR (&text)[260])
 int PropRowHeight()
 {
     return HiResPx(30, 60);
+}
+
+int PropFontStyleWidth()
+{
+    // The steps DrawFontStyle takes, and the size's two digits.
+    return HiResPx(5 + 20 + 20 + 25 + 20, 10 + 40 + 40 + 50 + 40);
+}
+
+void CPropList::FitColumn()
+{
+    // The one column is exactly as wide as the list's client area (without the vertical
+    // scroll bar when there is one): nothing is left to scroll sideways to.
+    if (!m_hWnd)
+        return;
+    RECT rc;
+    GetClientRect(m_hWnd, &rc);
+    if (rc.right <= 0)
+        return;
+    if (static_cast<int>(SendMessageW(m_hWnd, LVM_GETCOLUMNWIDTH, 0, 0)) != rc.right)
+        SendMessageW(m_hWnd, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(rc.right, 0));
+    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & WS_HSCROLL)
+        ShowScrollBar(m_hWnd, SB_HORZ, FALSE);
 }
 
 void FormatPropValue(const CPropItem& item, WCHAR (&text)[260])
@@ -156,6 +179,7 @@ bool CPropList::Attach(HWND listView)
     // The list view asked for its row height when it was created, before the host could
     // answer: setting its font again asks once more.
     SendMessageW(listView, WM_SETFONT, SendMessageW(listView, WM_GETFONT, 0, 0), FALSE);
+    FitColumn();
     return true;
 }
 
@@ -261,11 +285,14 @@ BOOL CPropList::DrawItem(const DRAWITEMSTRUCT* dis)
     HGDIOBJ listFont = SelectObject(dc, labelFont.Get());
     SetTextColor(dc, normal);
     rc.top += HiResPx(1, 2);
-    DrawTextW(dc, label, -1, &rc, DT_SINGLELINE);
+    // The list never scrolls sideways: what is longer than the row ends in an ellipsis.
+    DrawTextW(dc, label, -1, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     rc.left += 2;
 
     WCHAR value[260];
     FormatPropValue(*item, value);
+    // The value's text stops short of a colour's swatch or a font's style letters.
+    RECT valueRect = rc;
     if (item->bType == PIT_COLOR && item->pValue) {
         UniqueBrush swatch(CreateSolidBrush(*static_cast<const COLORREF*>(item->pValue)));
         SelectedObject selected(dc, swatch.Get());
@@ -273,15 +300,19 @@ BOOL CPropList::DrawItem(const DRAWITEMSTRUCT* dis)
             Rectangle(dc, rc.right - 70, rc.top + 8, rc.right - 10, dis->rcItem.bottom - 4);
         else
             Rectangle(dc, rc.right - 35, rc.top + 4, rc.right - 5, dis->rcItem.bottom - 3);
+        valueRect.right -= HiResPx(40, 80);
     } else if (item->bType == PIT_FONT && item->pExtra) {
         DrawFontStyle(dc, rc, *static_cast<const FontStyle*>(item->pExtra), normal, off);
+        valueRect.right -= PropFontStyleWidth();
     }
 
     SelectObject(dc, listFont);
     labelFont.Reset();
     SetTextColor(dc, normal);
-    rc.bottom -= HiResPx(2, 4);
-    DrawTextW(dc, value, -1, &rc, DT_BOTTOM | DT_SINGLELINE);
+    valueRect.bottom -= HiResPx(2, 4);
+    // A path keeps its file name in view; any other value ends in the ellipsis.
+    const UINT fit = item->bType == PIT_FILE ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS;
+    DrawTextW(dc, value, -1, &valueRect, DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX | fit);
     SetBkMode(dc, bkMode);
     return TRUE;
 }
@@ -326,6 +357,12 @@ LRESULT CPropList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
         m_hWnd = nullptr;
         return CallWindowProcW(prev, hwnd, msg, wParam, lParam);
+    }
+    case WM_SIZE: {
+        // The vertical scroll bar coming or going changes the client width too.
+        const LRESULT result = CallPrevious(hwnd, msg, wParam, lParam);
+        FitColumn();
+        return result;
     }
     case WM_PL_ENDEDIT:
         if (lParam && reinterpret_cast<CInplaceEditor*>(lParam) == m_pEditor)

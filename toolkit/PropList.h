@@ -57,6 +57,9 @@ public:
     // Binds the list to a list view control: subclasses it and prepares its one column.
     bool Attach(HWND listView);
     HWND GetHwnd() const { return m_hWnd; }
+    // Sizes the one column to the list's client width (the list does this on every
+    // WM_SIZE itself).
+    void FitColumn();
 
     // Appends a row labelled with string `labelId`.
     void AddProperty(UINT labelId, void* pValue, WORD cchMax, BYTE type, LPCWSTR const* ppChoiceText = nullptr,
@@ -92,3 +95,5 @@ void FormatPropValue(const CPropItem& item, WCHAR (&text)[260]);
 
 // Row height of a property list.
 int PropRowHeight();
+// The width a font row's size and style letters take at its right end.
+int PropFontStyleWidth();

@@ -285,6 +285,8 @@ int Run(int argc, LPWSTR* argv)
         return Button(argv[2]);
     if (_wcsicmp(cmd, L"sip") == 0 && (argc == 2 || argc == 3))
         return Sip(argc == 3 ? argv[2] : nullptr);
+    if (_wcsicmp(cmd, L"home") == 0 && argc == 2)
+        return Home();
     if (_wcsicmp(cmd, L"front") == 0 && argc == 2)
         return Front();
     if (_wcsicmp(cmd, L"wait-front") == 0 && (argc == 3 || argc == 4)) {

@@ -4,6 +4,7 @@
 #include "ScopedHandles.h"
 #include "Utf8.h"
 #include "aygshell.h"
+#include "shelldesktop.h"
 #include "shellscreen.h"
 
 #include <string>
@@ -225,3 +226,15 @@ int Button(const wchar_t* label)
     return TapCentre(rc);
 }
 
+
+int Home()
+{
+    HWND shell = FindWindowW(SHELL_DESKTOP_CLASS, nullptr);
+    if (!shell) {
+        WriteUtf8(STD_ERROR_HANDLE, L"DevInput: no Today screen\n");
+        return 1;
+    }
+    ShowWindow(shell, SW_SHOW);
+    SetForegroundWindow(shell);
+    return WaitFront(SHELL_DESKTOP_CLASS, 10);
+}

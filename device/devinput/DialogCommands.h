@@ -11,3 +11,6 @@ int Sip(const wchar_t* action);     // show, hide, or null to print the state
 int Front();
 int WaitFront(const wchar_t* text, int seconds);
 int Button(const wchar_t* label);
+// The handheld's way back to the Today screen from a full-screen program: the Today screen
+// brought to the front (the program keeps running behind it).
+int Home();

@@ -246,6 +246,21 @@ LRESULT CALLBACK SipButtonProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPar
     return TrackTap(window, msg, wParam, lParam, bar->sipPressed, ToggleInputPanel);
 }
 
+// A window coming back to the front (after the Today screen, say) brings its bar with it:
+// the window manager raises the owner alone, which would leave the bar under what had
+// covered it. The subclass's id is the bar.
+LRESULT CALLBACK OwnerActivateProc(HWND owner, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR)
+{
+    if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        HWND bar = reinterpret_cast<HWND>(id);
+        if (IsWindow(bar) && IsWindowVisible(bar))
+            SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(owner, OwnerActivateProc, id);
+    }
+    return DefSubclassProc(owner, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK BarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE)
@@ -274,6 +289,8 @@ LRESULT CALLBACK BarProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
                 InvalidateRect(sip, nullptr, FALSE);
         return 0;
     case WM_NCDESTROY:
+        if (HWND owner = GetWindow(window, GW_OWNER))
+            RemoveWindowSubclass(owner, OwnerActivateProc, reinterpret_cast<UINT_PTR>(window));
         RemovePropW(window, kTargetProp);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         if (bar && bar->ownedByWindow)
@@ -361,6 +378,8 @@ extern "C" BOOL SHCreateMenuBar(SHMENUBARINFO* pmbi)
         return FALSE;
     owned.release()->ownedByWindow = true;
     SetPropW(window, kTargetProp, pmbi->hwndParent);
+    if (owner)
+        SetWindowSubclass(owner, OwnerActivateProc, reinterpret_cast<UINT_PTR>(window), 0);
     CreateKeys(window, *bar);
     if (!(pmbi->dwFlags & SHCMBF_HIDDEN))
         ShowWindow(window, SW_SHOWNOACTIVATE);

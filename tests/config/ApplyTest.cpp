@@ -273,7 +273,7 @@ TEST_F(Apply, ASecondStartWithAProfileDialogOpenBringsTheDialogNotTheFrame)
     bool checked = false;
     RunFrame([&](HWND hwnd, CConfigFrame& frame) {
         TapTab(hwnd, PAGE_INCOMING);
-        WhenDialogShows(L"Свойства", [&](HWND dlg) {
+        WhenDialogShows(L"Свойства группы", [&](HWND dlg) {
             // The Today screen came up in between.
             SetForegroundWindow(shell);
             EXPECT_EQ(RunSecondStart(), 0u);

@@ -73,11 +73,11 @@ TEST_F(IncomingPage, LoadsStoredProfilesUpToTheFirstGap)
 TEST_F(IncomingPage, ANewProfileStaysOnlyAfterOk)
 {
     Open();
-    WhenDialogShows(L"Свойства", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
+    WhenDialogShows(L"Свойства группы", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
     List().RunCommand(IDM_LIST_NEW, -1);
     EXPECT_EQ(List().GetCount(), 0);
 
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства группы", [](HWND dlg) {
         TapListRow(GetDlgItem(dlg, IDC_PROP_LIST), 0);
         TypeText(L"Связь");
         TapKey(dlg, nullptr);
@@ -107,7 +107,7 @@ TEST_F(IncomingPage, MovingTheThirdProfileUpRenumbersTheStoredKeys)
 }
 
 // The profile dialog of a profile with templates «A» and «B», hidden so that only the
-// template dialog it opens is a "Свойства" on the screen.
+// template dialog it opens is on the screen.
 class ProfileTemplates : public ConfigTest {
 protected:
     void SetUp() override
@@ -166,7 +166,7 @@ TEST_F(ProfileTemplates, NewTemplatesGoToTheEndOrBeforeTheTappedOne)
         { CProfilePropList::AddTemplateRow + 1, L"E", L"EABDC" },
     };
     for (const auto& c : cases) {
-        WhenDialogShows(L"Свойства", [&](HWND dlg) {
+        WhenDialogShows(L"Свойства разбора", [&](HWND dlg) {
             TapListRow(GetDlgItem(dlg, IDC_PROP_LIST), 0);
             TypeText(c.name);
             TapKey(dlg, nullptr);
@@ -185,7 +185,7 @@ TEST_F(ProfileTemplates, NewTemplatesGoToTheEndOrBeforeTheTappedOne)
         EXPECT_EQ(List().GetCount(), CProfilePropList::AddTemplateRow + 1 + profile.Templates.GetCount());
     }
     // A new template cancelled is not added.
-    WhenDialogShows(L"Свойства", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
+    WhenDialogShows(L"Свойства разбора", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
     List().RunCommand(IDM_LIST_NEW, CProfilePropList::AddTemplateRow + 1);
     EXPECT_EQ(Names(), L"EABDC");
 }

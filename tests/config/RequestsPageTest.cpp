@@ -69,7 +69,7 @@ TEST_F(RequestsPage, ANewRequestIsAddedOnlyByOk)
         int count;
     } cases[] = { { false, L"Отмена", 0 }, { true, L"Отмена", 0 }, { false, nullptr, 1 } };
     for (const auto& c : cases) {
-        WhenDialogShows(L"Свойства", [&](HWND dlg) {
+        WhenDialogShows(L"Свойства запроса", [&](HWND dlg) {
             HWND list = GetDlgItem(dlg, IDC_PROP_LIST);
             TapListRow(list, 0);
             TypeText(L"Баланс");
@@ -93,7 +93,7 @@ TEST_F(RequestsPageInFrame, PropertiesKeepWhatWasAppliedBeforeCancel)
     StoreRequest(0, L"Баланс", L"000100", L"*100#");
     RunFrame([](HWND hwnd, CConfigFrame& frame) {
     TapTab(hwnd, PAGE_REQUESTS);
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства запроса", [](HWND dlg) {
         HWND list = GetDlgItem(dlg, IDC_PROP_LIST);
         TapListRow(list, 1);
         SendMessageW(GetFocus(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -115,7 +115,7 @@ TEST_F(RequestsPage, TheTextTakesAtMost31Characters)
 {
     StoreRequest(0, L"Баланс", L"000100", L"");
     Open();
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства запроса", [](HWND dlg) {
         TapListRow(GetDlgItem(dlg, IDC_PROP_LIST), 2);
         TypeText(std::wstring(40, L'я'));
         TapKey(dlg, nullptr);

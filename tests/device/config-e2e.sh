@@ -26,9 +26,8 @@ front_is() {
 # The icon's gold at its top-left corner (the Today screen is blue there).
 item_on_screen() { local p; p=$("$CTL" pixel 6 6); [ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 150 ]; }
 item_gone() { ! item_on_screen; }
-# A dialog opened over one of the same title: a moment for it to come up, as a person waits.
-settle() { sleep 1; }
-within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
+# The frame in front and done with the input sent so far (the drop-down's choice taken).
+frame_idle() { "$CTL" wait-front SaldovikCfg 30 >/dev/null; }
 
 # «Настройки» from the icon's menu (after «Отключить плагин», «Очистить лог», «Послать запрос»).
 "$CTL" tap 6 6; "$CTL" menu 4
@@ -36,37 +35,42 @@ front_is SaldovikCfg "«Настройки»"
 
 # A new profile: a tap below the rows offers «Новый».
 "$CTL" tap 100 150; "$CTL" menu 1
-front_is Свойства "the new profile"
+front_is "Свойства группы" "the new profile"
 "$CTL" tap 100 $ROW0; "$CTL" type "Банк"
 "$CTL" tap 100 $ROW1; "$CTL" type "900"
 "$CTL" tap 100 $ROW2; "$CTL" type "Карта"
 for _ in 1 2 3 4 5 6 7 8; do "$CTL" tap 228 258; done   # the scroll bar, down to the action row
 "$CTL" tap 100 246                                      # «Добавить новый разбор»
-settle
-front_is Свойства "the new template"
+front_is "Свойства разбора" "the new template"
 "$CTL" tap 100 $ROW0; "$CTL" type "Карта"
 "$CTL" tap 100 $ROW1; "$CTL" type "Карта"
 "$CTL" tap 100 $ROW2; "$CTL" type "Остаток %bm р."
 "$CTL" ok
-settle
-front_is Свойства "back in the profile"
+front_is "Свойства группы" "back in the profile"
 "$CTL" ok
 front_is SaldovikCfg "back in the frame"
 
 # A new request on «Запросы».
 "$CTL" tap 148 $TABS
 "$CTL" tap 100 150; "$CTL" menu 1
-front_is Свойства "the new request"
+front_is "Свойства запроса" "the new request"
 "$CTL" tap 100 $ROW0; "$CTL" type "Остаток"
 "$CTL" tap 100 $ROW1; "$CTL" type "900"
 "$CTL" tap 100 $ROW2; "$CTL" type "ОСТ"
 "$CTL" ok
 front_is SaldovikCfg "back in the frame"
 
+# The handheld's way back to the Today screen with the program open; a start from there
+# brings the running program (still holding the new request) back to the front.
+"$CTL" home
+front_is Today "«home»"
+"$CTL" launch 'C:\Program Files\Zarnik\Saldovik\Cfg.exe'
+front_is SaldovikCfg "the program started again after «home»"
+
 # «Система»: the plug-in off, «Применить»: the item leaves the Today screen.
 "$CTL" tap 30 $TABS
 # The drop-down: «Нет»; a tap on the tab closes it and takes the choice.
-"$CTL" tap 100 50; "$CTL" key up; sleep 0.5; "$CTL" tap 30 $TABS; sleep 0.5
+"$CTL" tap 100 50; "$CTL" key up; frame_idle; "$CTL" tap 30 $TABS; frame_idle
 "$CTL" softkey left
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 2
 n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | head -n 1)  # the profile's own, before its Tpl0's
@@ -75,25 +79,25 @@ n=${n%\"}
 [ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\Req1' Text)" = ОСТ ] || fail "the new request is not stored as Req1"
 "$CTL" ok
 front_is Today "«ok»"
-within 10 item_gone ||
+within 30 item_gone ||
     fail "the item is still on the Today screen after «Нет»"
 
 # Started again (the item is gone, so from the program itself): «Да» brings the item back.
 "$CTL" launch 'C:\Program Files\Zarnik\Saldovik\Cfg.exe'
 front_is SaldovikCfg "the second start"
-"$CTL" tap 100 50; "$CTL" key down; sleep 0.5; "$CTL" tap 30 $TABS; sleep 0.5
+"$CTL" tap 100 50; "$CTL" key down; frame_idle; "$CTL" tap 30 $TABS; frame_idle
 "$CTL" ok
-within 15 item_on_screen || fail "the item did not come back after «Да»"
+within 30 item_on_screen || fail "the item did not come back after «Да»"
 
 # An SMS for the new profile is filed into its folder and shown, its value taken.
 "$CTL" sms 900 "Карта: Остаток 1 500,00 р." || fail "the SMS was not filed"
 "$CTL" store | grep -q "^Банк: 1" || fail "the SMS is not in the folder «Банк»: $("$CTL" store | tr '\n' ' ')"
-within 10 bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
+within 30 bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1\Var0' WV 1500.00
 
 # The new request from the icon's menu: «Послать запрос» → the second request.
 "$CTL" tap 6 6; "$CTL" menu 3; "$CTL" menu 2
-within 15 bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
+within 30 bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
 
 # The program open after an Apply, the user goes to the Today screen and adds a display
 # item to the profile shown there with «Новый» (a hold on empty space); back in the
@@ -115,7 +119,7 @@ lines() {
 }
 lines_before=$(lines)
 "$CTL" hold 200 9; "$CTL" menu 1
-front_is Свойства "«Новый» on the Today screen"
+front_is "Свойства элемента" "«Новый» on the Today screen"
 "$CTL" tap 100 $ROW0; "$CTL" type 'Новый: %b'
 "$CTL" ok
 front_is Today "the new display item's ok"

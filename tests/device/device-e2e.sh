@@ -41,6 +41,23 @@ REG
 "$CTL" reload
 wait_for Init 1
 
+# .reg files as editors here write them: UTF-8 with and without a byte-order mark arrive
+# with their Cyrillic intact; a REGEDIT4 file (code page 1251) that cannot hold its text
+# is refused with a message, and writes nothing.
+UTF8_KEY='HKCU\Software\SaldovikTest\Utf8'
+for form in plain bom; do
+    if [ $form = bom ]; then bom=$'\xef\xbb\xbf'; else bom=''; fi
+    printf '%sWindows Registry Editor Version 5.00\r\n\r\n[%s]\r\n"Name"="Банк «Счёт» %s"\r\n' \
+        "$bom" "${UTF8_KEY/HKCU/HKEY_CURRENT_USER}" $form >"$WORK/utf8.reg"
+    "$CTL" regimport "$WORK/utf8.reg"
+    [ "$(recorded "$UTF8_KEY" Name)" = "Банк «Счёт» $form" ] ||
+        fail "a UTF-8 .reg file ($form) stored «$(recorded "$UTF8_KEY" Name)»"
+done
+printf 'REGEDIT4\r\n\r\n[%s]\r\n"Name"="😀"\r\n' "${UTF8_KEY/HKCU/HKEY_CURRENT_USER}" >"$WORK/regedit4.reg"
+if "$CTL" regimport "$WORK/regedit4.reg" 2>"$WORK/refused.txt"; then fail "a REGEDIT4 file with an emoji was imported"; fi
+grep -q "outside it" "$WORK/refused.txt" || fail "no message for the refused file: $(cat "$WORK/refused.txt")"
+[ "$(recorded "$UTF8_KEY" Name)" = "Банк «Счёт» bom" ] || fail "the refused file wrote «$(recorded "$UTF8_KEY" Name)»"
+
 # The screen: 240 x 320, the item's green block on the wallpaper.
 "$CTL" screenshot "$WORK/screen.png"
 [ "$(head -c 8 "$WORK/screen.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is no PNG"

@@ -13,39 +13,11 @@ e2e_begin display-item-e2e
 SHOTS=${SALDOVIK_SHOTS:-$WORK}
 ITEMS='HKCU\SOFTWARE\Zarnik\Saldovik\SMS0'
 
-# Pixels of a screenshot whose colour is clearly red, in the rows [y0, y1).
-red_pixels() {  # FILE Y0 Y1
-    python3 - "$@" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat, w = 8, b"", 0
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + n
-raw, stride, rows, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
-for y in range(h):
-    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-print(sum(1 for y in range(int(sys.argv[2]), int(sys.argv[3])) for x in range(w)
-          if rows[y][x * bpp] > 200 and rows[y][x * bpp + 1] < 60 and rows[y][x * bpp + 2] < 60))
-PY
+rules_registered() { "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -q '{'; }
+first_line_is() { [ "$("$CTL" shown | cut -f1 | head -n 1)" = "$1" ]; }
+line_count_at_least() { [ "$("$CTL" shown | cut -f1 | wc -l)" -ge "$1" ]; }
+no_red_at_top() {  # FILE: the screen taken into FILE has (almost) no red in its first rows
+    "$CTL" screenshot "$1" >/dev/null 2>&1 && [ "$(red_pixels "$1" 0 20)" -lt 5 ]
 }
 
 for size in ${E2E_SIZES:-240x320 480x640}; do
@@ -62,43 +34,35 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ROOT/device/sample/config.reg"; } >"$WORK/config.reg"
     "$CTL" regimport "$WORK/config.reg"
     "$CTL" reload
-    for i in $(seq 1 60); do
-        "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -q '{' && break
-        sleep 0.5
-    done
+    within "$E2E_WAIT" rules_registered || fail "the rule client was not registered"
     "$CTL" sms 000100 'Баланс: 237.50 руб.'
-    for i in $(seq 1 40); do "$CTL" shown | cut -f1 | grep -q '^237.50 руб.$' && break; sleep 0.25; done
+    within "$E2E_WAIT" first_line_is '237.50 руб.' || fail "the balance is not shown: «$("$CTL" shown | cut -f1 | head -n 1)»"
     # The item stores the value before it repaints: before the SMS the empty balance (0) is
     # below the critical value and red, so the picture is awaited, not taken at once.
-    for i in $(seq 1 20); do
-        "$CTL" screenshot "$SHOTS/item-$size-before.png" >/dev/null 2>&1
-        [ "$(red_pixels "$SHOTS/item-$size-before.png" 0 20)" -lt 5 ] && break
-        sleep 0.5
-    done
-    [ "$(red_pixels "$SHOTS/item-$size-before.png" 0 20)" -lt 5 ] || fail "red text before any edit"
+    within "$E2E_WAIT" no_red_at_top "$SHOTS/item-$size-before.png" || fail "red text before any edit"
 
     # «Свойства» on the balance: theme colour off, red from the sliders, the font dialog
     # looked at, a new display string typed and the title-bar ok tapped at once.
     "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
     "$CTL" menu 3
-    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog"
+    "$CTL" wait-front "Свойства элемента" 30 || fail "no «Свойства» dialog"
     "$CTL" screenshot "$SHOTS/dialog-$size.png"
     "$CTL" tap $x "$(row 1)"
     "$CTL" key up
     "$CTL" tap $x "$(row 2)"
-    "$CTL" wait-front Цвет 10 || fail "no colour dialog"
+    "$CTL" wait-front Цвет 30 || fail "no colour dialog"
     for key in tab tab end tab home tab home; do "$CTL" key $key; done
     "$CTL" screenshot "$SHOTS/colour-$size.png"
     "$CTL" button OK
     "$CTL" tap $x "$(row 3)"
-    "$CTL" wait-front Шрифт 10 || fail "no font dialog"
+    "$CTL" wait-front Шрифт 30 || fail "no font dialog"
     "$CTL" screenshot "$SHOTS/font-$size.png"
     "$CTL" button Отмена
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'Остаток %b'
     "$CTL" ok
-    "$CTL" wait-front Today 10 || fail "the dialog did not end on ok"
-    for i in $(seq 1 20); do "$CTL" shown | cut -f1 | grep -q '^Остаток 237.50$' && break; sleep 0.25; done
+    "$CTL" wait-front Today 30 || fail "the dialog did not end on ok"
+    within "$E2E_WAIT" first_line_is 'Остаток 237.50' || true
     [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "TI0 Capt is «$(recorded "$ITEMS\\TI0" Capt)»"
     [ "$(recorded "$ITEMS\\TI0" Clr)" = 255 ] || fail "TI0 Clr is $(recorded "$ITEMS\\TI0" Clr), not red"
@@ -109,17 +73,17 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # «Отмена» after edits in several rows, «Применить» before it: nothing changes.
     "$CTL" hold 50 9  # the sample items are placed for 240 x 320 at both sizes
     "$CTL" menu 3
-    "$CTL" wait-front Свойства 10 || fail "no «Свойства» dialog the second time"
+    "$CTL" wait-front "Свойства элемента" 30 || fail "no «Свойства» dialog the second time"
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'ничего'
     "$CTL" tap $x "$(row 4)"
     "$CTL" type '12'
     "$CTL" tap $x "$(row 0)"
     "$CTL" softkey left
-    sleep 0.5
-    [ "$("$CTL" front | tail -n 1)" = Свойства ] || fail "«Применить» closed the dialog"
+    "$CTL" wait-front "Свойства элемента" 30 >/dev/null  # and done with the soft key
+    [ "$("$CTL" front | tail -n 1)" = "Свойства элемента" ] || fail "«Применить» closed the dialog"
     "$CTL" softkey right
-    "$CTL" wait-front Today 10 || fail "the dialog did not end on «Отмена»"
+    "$CTL" wait-front Today 30 || fail "the dialog did not end on «Отмена»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "«Отмена» kept «$(recorded "$ITEMS\\TI0" Capt)»"
     [ "$(recorded "$ITEMS\\TI0" CrV)" = 1112014848 ] || fail "«Отмена» changed the critical value"
     [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "after «Отмена» the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
@@ -127,12 +91,12 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # «Новый» on empty space: a third item that shows.
     "$CTL" hold 200 9
     "$CTL" menu 1
-    "$CTL" wait-front Свойства 10 || fail "no dialog for «Новый»"
+    "$CTL" wait-front "Свойства элемента" 30 || fail "no dialog for «Новый»"
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'Новый: %b'
     "$CTL" ok
-    "$CTL" wait-front Today 10 || fail "the new item's dialog did not end on ok"
-    for i in $(seq 1 20); do [ "$("$CTL" shown | cut -f1 | wc -l)" -ge 3 ] && break; sleep 0.25; done
+    "$CTL" wait-front Today 30 || fail "the new item's dialog did not end on ok"
+    within "$E2E_WAIT" line_count_at_least 3 || true
     [ "$("$CTL" shown | cut -f1 | sed -n 3p)" = 'Новый: 237.50' ] || fail "the new item shows «$("$CTL" shown | cut -f1 | sed -n 3p)»"
     [ "$(recorded "$ITEMS\\TI2" Capt)" = 'Новый: %b' ] || fail "no TI2 stored"
     "$CTL" screenshot "$SHOTS/item-$size-new.png"

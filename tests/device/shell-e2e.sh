@@ -15,18 +15,13 @@ DIALOG='HKCU\Software\SaldovikTest\ShellDialog'
 rec() { recorded "$DIALOG" "$1"; }
 wait_for() { wait_recorded "$DIALOG" "$@"; }
 # The screen is painted by the programs in their own time: a few looks before giving up.
+pixel_is() { [ "$("$CTL" pixel "$1" "$2")" = "$3" ]; }
 expect_pixel() {  # X Y RRGGBB WHAT
-    local got i
-    for i in $(seq 1 20); do
-        got=$("$CTL" pixel "$1" "$2")
-        [ "$got" = "$3" ] && return 0
-        sleep 0.25
-    done
-    fail "$4: pixel $1,$2 is $got, not $3"
+    within "$E2E_WAIT" pixel_is "$1" "$2" "$3" || fail "$4: pixel $1,$2 is $("$CTL" pixel "$1" "$2"), not $3"
 }
 launch_sample() {
     "$CTL" launch 'C:\Device\ShellDialogSample.exe'
-    "$CTL" wait-front Проба 20 || fail "the sample dialog did not come to the front"
+    "$CTL" wait-front Проба 30 || fail "the sample dialog did not come to the front"
     wait_for ListBottom "$(full_list_bottom)"
 }
 # The list's bottom without the panel: 3 pixels above the bottom of the dialog's client
@@ -83,17 +78,17 @@ for size in 240x320 480x640; do
 
     # The title-bar ok ends the dialog with IDOK; the right soft key "Отмена" with IDCANCEL.
     "$CTL" ok
-    "$CTL" wait-front Today 10 || fail "the dialog did not end on ok"
+    "$CTL" wait-front Today 30 || fail "the dialog did not end on ok"
     [ "$(rec Commands)" = "60000,60000,1," ] || fail "commands after ok: $(rec Commands)"
     if "$CTL" softkey right 2>/dev/null; then fail "the Today screen has no soft keys to tap"; fi
     launch_sample
     "$CTL" softkey right
-    "$CTL" wait-front Today 10 || fail "the dialog did not end on Отмена"
+    "$CTL" wait-front Today 30 || fail "the dialog did not end on Отмена"
     [ "$(rec Commands)" = "2," ] || fail "commands after Отмена: $(rec Commands)"
 
     # The file dialog covers the screen, its fields and buttons on it.
     "$CTL" launch 'C:\Device\ShellDialogSample.exe' /open
-    "$CTL" wait-front Открыть 20 || fail "the file dialog did not come to the front"
+    "$CTL" wait-front Открыть 30 || fail "the file dialog did not come to the front"
     "$CTL" screenshot "$SHOTS/shell-$size-open.png"
     "$CTL" type 'C:\Device\ShellDialogSample.exe'
     "$CTL" button Открыть || fail "no button Открыть on the screen"

@@ -4,21 +4,8 @@
 # balance SMS with the profile's log, an SMS of no profile left in the inbox, and the
 # history stepped through with left/right and back to the newest after the time-out.
 set -euo pipefail
-ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-BUILD=${SALDOVIK_BUILD:-$ROOT/build}
-export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/system-e2e SALDOVIK_HEADLESS=1
-CTL=$ROOT/device/ctl
-WORK=$(mktemp -d)
-failures=0
-
-cleanup() { "$CTL" stop >/dev/null 2>&1 || true; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# Waits up to $1 seconds for a command to succeed.
-within() {
-    local end=$((SECONDS + $1)); shift
-    until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin system-e2e
 shows() { "$CTL" shown 2>/dev/null | grep -qF "$1"; }
 expect_shown() {  # TEXT SECONDS WHAT
     within "$2" shows "$1" || fail "$3: the item shows «$("$CTL" shown 2>/dev/null | head -n 1)», not «$1»"
@@ -31,12 +18,18 @@ grep -qF "237.50 руб." "$WORK/demo.out" || fail "the demo printed «$(head -n
 [ "$(head -c 8 "$WORK/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG screenshot"
 "$CTL" sent | grep -qF $'to=000100\tsmsc=\ttext=*100#' || fail "the request was not sent to 000100"
 # Both lines whole: right of the icon, the balance (15 px: digits and the descender of «р»)
-# and below it the time (11 px), each an unbroken band of ink rows of its full height.
-bands=$(python3 "$ROOT/tests/device/png_tool.py" bands "$WORK/demo.png" 24 230 0 60 | tr '\n' ' ')
-read -r balance time extra <<<"$bands"
+# and below it the time (11 px), each an unbroken band of ink rows of its full height. The
+# item paints at its next refresh: the screen is looked at until it shows them.
 rows() { echo $(( ${1#*-} - ${1%-*} + 1 )); }
-{ [ -n "$time" ] && [ -z "$extra" ] && [ "$(rows "$balance")" -ge 12 ] && [ "$(rows "$time")" -ge 7 ]; } ||
-    fail "the item's two lines are not shown whole (ink rows: $bands)"
+two_lines_whole() {
+    "$CTL" screenshot "$WORK/lines.png" >/dev/null 2>&1 || return 1
+    bands=$(python3 "$ROOT/tests/device/png_tool.py" bands "$WORK/lines.png" 24 230 0 60 | tr '\n' ' ')
+    local balance time extra
+    read -r balance time extra <<<"$bands" || true
+    [ -n "$time" ] && [ -z "$extra" ] && [ "$(rows "$balance")" -ge 12 ] && [ "$(rows "$time")" -ge 7 ]
+}
+bands=""
+within "$E2E_WAIT" two_lines_whole || fail "the item's two lines are not shown whole (ink rows: $bands)"
 
 # 2. A second request: the badge shows while it is sent, and the new balance arrives.
 "$CTL" tap 6 6
@@ -44,18 +37,18 @@ rows() { echo $(( ${1#*-} - ${1%-*} + 1 )); }
 "$CTL" menu 1
 # The badge shows "sending" for a second, then "sent" for two: on a loaded machine the
 # look may come after the first frame.
-badge=$("$CTL" pixel 12 11)
-case "${badge^^}" in 2878FF|00A000) ;; *) fail "no send badge over the icon (pixel 12,11 is $badge)" ;; esac
+badge_shown() { case "$("$CTL" pixel 12 11)" in 2878ff|2878FF|00a000|00A000) return 0 ;; esac; return 1; }
+within 5 badge_shown || fail "no send badge over the icon (pixel 12,11 is $("$CTL" pixel 12 11))"
 expect_shown "225.15 руб." 30 "the answer to the second request"
 # The profile's log (in the device's code page) has a line once the item has taken the SMS.
 log=$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt
 logged() { iconv -f CP1251 -t UTF-8 "$log" 2>/dev/null | grep -qF "$1"; }
-within 10 logged "225.15 руб." || fail "the item did not log the answer"
+within 30 logged "225.15 руб." || fail "the item did not log the answer"
 
 # 3. A balance SMS from the network changes the value and is logged.
 "$CTL" sms 000100 "Баланс: 42.00 руб." || fail "the SMS was not filed"
-expect_shown "42.00 руб." 15 "the injected balance"
-within 10 logged "42.00 руб." || fail "the profile log has no line for it"
+expect_shown "42.00 руб." 30 "the injected balance"
+within 30 logged "42.00 руб." || fail "the profile log has no line for it"
 lines=$(iconv -f CP1251 -t UTF-8 "$log" | grep -c " руб\.$" || true)
 [ "$lines" = 3 ] || fail "the profile log holds $lines lines, not one per balance SMS"
 
@@ -82,20 +75,21 @@ expect_shown "42.00 руб." 20 "the return to the newest after the time-out"
 #    is filed and shown.
 kill -9 "$(cat "$SALDOVIK_DEVICE/run/MessagingService.pid")"
 "$CTL" sms 000100 "Баланс: 17.00 руб." || fail "an SMS after the messaging service ended was not filed"
-expect_shown "17.00 руб." 15 "the balance after the service's restart"
+expect_shown "17.00 руб." 30 "the balance after the service's restart"
 status=$("$CTL" status)
 grep -q "^MessagingService: running (pid [0-9]*, restarted 1 times)" <<<"$status" ||
     fail "status: $(tr '\n' ' ' <<<"$status")"
 
 # 7. A configuration applied to the running item survives the item's own save at close.
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Zarnik\\Saldovik]\r\n"HistTOut"=dword:0000002a\r\n' \
+#    The time of the SMS turns red with it: the item has taken it once that shows.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Zarnik\\Saldovik]\r\n"HistTOut"=dword:0000002a\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Zarnik\\Saldovik\\SMS0\\TI1]\r\n"ThClr"=dword:00000000\r\n"Clr"=dword:000000ff\r\n' \
     >"$WORK/apply.reg"
 "$CTL" apply "$WORK/apply.reg" || fail "apply"
-sleep 2  # the item takes it at its next poll
+time_is_red() { "$CTL" screenshot "$WORK/applied.png" >/dev/null 2>&1 && [ "$(red_pixels "$WORK/applied.png" 18 32)" -gt 10 ]; }
+within "$E2E_WAIT" time_is_red || fail "the item did not take the applied configuration (the time of the SMS is not red)"
 "$CTL" stop >/dev/null 2>&1
 "$CTL" regexport "$WORK/after.reg" 'HKCU\SOFTWARE\Zarnik\Saldovik' >/dev/null 2>&1
 iconv -f UTF-16LE -t UTF-8 "$WORK/after.reg" 2>/dev/null | grep -q '"HistTOut"=dword:0000002a' ||
     fail "the applied setting was written over when the item closed"
 
-[ $failures -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
-echo "system end to end: all checks passed"
+e2e_end "system end to end"

@@ -192,6 +192,43 @@ TEST_F(MenuBar, SecondBarReplacesTheFirst)
     EXPECT_TRUE(IsWindow(second));
 }
 
+// True when `upper` is above `lower` in the z-order of the top-level windows.
+bool Above(HWND upper, HWND lower)
+{
+    for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == upper)
+            return true;
+    return false;
+}
+
+TEST_F(MenuBar, ComesBackToTheFrontWithItsOwner)
+{
+    ASSERT_TRUE(Create(100));
+    HWND bar = info.hwndMB;
+    ShowWindow(owner, SW_SHOW);
+    SetForegroundWindow(owner);
+    Pump(0);
+    // Another program's full-screen window in front (the Today screen), then the owner
+    // activated again: its soft keys are above that window once more.
+    Received other;
+    HWND cover = CreateRecordingWindow(other);
+    ShowWindow(cover, SW_SHOW);
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(cover);
+    Pump(0);
+    ASSERT_TRUE(Above(cover, bar));
+    SetForegroundWindow(owner);
+    Pump(0);
+    EXPECT_TRUE(Above(bar, cover));
+    EXPECT_TRUE(Above(bar, owner));
+    DestroyWindow(cover);
+    // A bar gone leaves its owner's activation alone.
+    DestroyWindow(bar);
+    SetForegroundWindow(owner);
+    Pump(0);
+    EXPECT_EQ(GetForegroundWindow(), owner);
+}
+
 TEST_F(MenuBar, DestroyedWithItsOwner)
 {
     ASSERT_TRUE(Create(100));

@@ -81,7 +81,7 @@ TEST_F(DisplayItemDialog, ShowsTheItemsPropertiesInOrder)
     CDisplayItemDialog dialog(g_Profile.DisplayItems[0]);
     HWND hwnd = CreateModeless(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(TextOf(hwnd), L"Свойства");
+    EXPECT_EQ(TextOf(hwnd), L"Свойства элемента");
     CPropList* list = dialog.GetList();
     ASSERT_NE(list, nullptr);
     const struct {
@@ -124,7 +124,7 @@ TEST_F(DisplayItemDialog, ShowsTheItemsPropertiesInOrder)
 
 TEST_F(DisplayItemDialog, OkKeepsTextTypedWithoutLeavingTheRowAndTheNewColour)
 {
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства элемента", [](HWND dlg) {
         TapListRow(dlg, 0);
         TypeText(L"Остаток: %b");
         ChooseColour(L"Цвет", RGB(0, 128, 255));
@@ -142,7 +142,7 @@ TEST_F(DisplayItemDialog, CancelAfterEditsAndApplyChangeNothing)
 {
     CDisplayItem before = g_Profile.DisplayItems[0];
     bool openAfterApply = false;
-    WhenDialogShows(L"Свойства", [&](HWND dlg) {
+    WhenDialogShows(L"Свойства элемента", [&](HWND dlg) {
         TapListRow(dlg, 0);
         TypeText(L"другой");
         TapListRow(dlg, 4);
@@ -161,7 +161,7 @@ TEST_F(DisplayItemDialog, CancelAfterEditsAndApplyChangeNothing)
 
 TEST_F(DisplayItemDialog, DisplayStringStopsAt99Characters)
 {
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства элемента", [](HWND dlg) {
         TapListRow(dlg, 0);
         TypeText(std::wstring(120, L'ж'));
         TapKey(dlg, nullptr);
@@ -174,7 +174,7 @@ TEST_F(DisplayItemDialog, NewAddsAnItemBelowTheOthersWithAutomaticHeight)
 {
     g_nAutoHeight = 57;
     g_Settings.HEIGHT = 80;
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства элемента", [](HWND dlg) {
         TapListRow(dlg, 0);
         TypeText(L"%t");
         TapKey(dlg, nullptr);
@@ -191,7 +191,7 @@ TEST_F(DisplayItemDialog, NewAddsAnItemBelowTheOthersWithAutomaticHeight)
     EXPECT_EQ(g_Settings.HEIGHT, -1);
     EXPECT_EQ(static_cast<int>(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"HEIGHT")), -1);
 
-    WhenDialogShows(L"Свойства", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
+    WhenDialogShows(L"Свойства элемента", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
     RunMenuCommand(IDM_NEW_ITEM);
     EXPECT_EQ(g_Profile.DisplayItems.GetCount(), 2) << "cancelled: nothing added";
 }
@@ -207,7 +207,7 @@ TEST_F(DisplayItemDialog, AnItemEditedWhileAnotherProfileCameUpStaysWithItsOwnPr
     second.DisplayItems.Append(other);
     second.SaveDisplayItems();
 
-    WhenDialogShows(L"Свойства", [](HWND dlg) {
+    WhenDialogShows(L"Свойства элемента", [](HWND dlg) {
         g_Profile.Load(1);  // a new SMS of profile 1 arrived while the dialog was up
         TapListRow(dlg, 0);
         TypeText(L"Новое");
@@ -257,7 +257,7 @@ DWORD UserObjects()
 TEST_F(DisplayItemDialog, OpeningAndClosing200TimesLeavesNoObjects)
 {
     auto cycle = [](int command) {
-        WhenDialogShows(L"Свойства", [command](HWND dlg) {
+        WhenDialogShows(L"Свойства элемента", [command](HWND dlg) {
             TapListRow(dlg, 0);  // an editor open when the dialog ends
             PostMessageW(dlg, WM_COMMAND, command, 0);
         });

@@ -78,6 +78,16 @@ TEST(DialogBase, DoModalReturnsWhatEndedTheDialog)
 
 using PropHosts = ToolkitTest;
 
+// The one column is as wide as the list's client area (the vertical scroll bar left
+// out), so nothing can scroll sideways.
+void ExpectColumnFillsTheList(HWND list)
+{
+    RECT inner;
+    GetClientRect(list, &inner);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), inner.right);
+    EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
+}
+
 TEST_F(PropHosts, DrawItemForAnythingButAListViewIsNotTheirs)
 {
     Open(AllRows());
@@ -129,7 +139,7 @@ TEST_F(PropHosts, PageListFillsThePageLeavingRoomForTheScrollBar)
         EXPECT_EQ(rc.top, 0);
         EXPECT_EQ(rc.right, client.right);
         EXPECT_EQ(rc.bottom, client.bottom - 2);
-        EXPECT_EQ(SendMessageW(page.GetList()->GetHwnd(), LVM_GETCOLUMNWIDTH, 0, 0), client.right - (hiRes ? 32 : 16));
+        ExpectColumnFillsTheList(page.GetList()->GetHwnd());
         DestroyWindow(hwnd);
     }
 }
@@ -162,7 +172,7 @@ TEST_F(PropHosts, PropertiesDialogListFollowsTheInputPanel)
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_EQ(ListRect(hwnd, ListHwnd()), (RECT{ 3, 3, client.right - 3, client.bottom - 3 }));
-        EXPECT_EQ(SendMessageW(ListHwnd(), LVM_GETCOLUMNWIDTH, 0, 0), client.right - (hiRes ? 38 : 22));
+        ExpectColumnFillsTheList(ListHwnd());
 
         SetInputPanel(true);
         SIPINFO si = {};

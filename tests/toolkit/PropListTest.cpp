@@ -5,6 +5,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
 namespace {
 
 using PropList = ToolkitTest;
@@ -180,3 +185,121 @@ TEST_F(PropList, TapsNeverSelectARow)
 }
 
 }  // namespace
+
+// The ink (dark pixels) of a text line in the rectangle [x0, x1) x [y0, y1), as runs of
+// columns separated by blank ones: each run's top and bottom ink row.
+struct InkRun {
+    int left, right, top, bottom;
+};
+std::vector<InkRun> InkRuns(const Canvas& canvas, int x0, int y0, int x1, int y1)
+{
+    std::vector<InkRun> runs;
+    bool inRun = false;
+    for (int x = x0; x < x1; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = y0; y < y1; ++y) {
+            const COLORREF c = canvas.at(x, y);
+            if (GetRValue(c) < 110 && GetGValue(c) < 110 && GetBValue(c) < 110) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        if (top < 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.push_back({ x, x, top, bottom });
+        InkRun& run = runs.back();
+        run.right = x;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        inRun = true;
+    }
+    return runs;
+}
+
+// A line ends in an ellipsis when its last three runs are dots: each low and small beside
+// the line's tallest letter, sitting on its baseline.
+bool EndsInEllipsis(const std::vector<InkRun>& runs)
+{
+    if (runs.size() < 4)
+        return false;
+    // The baseline is where most letters end (descenders and brackets reach below it).
+    int tallest = 0;
+    std::map<int, int> bottoms;
+    for (const InkRun& r : runs) {
+        tallest = std::max(tallest, r.bottom - r.top + 1);
+        ++bottoms[r.bottom];
+    }
+    int baseline = 0, most = 0;
+    for (const auto& b : bottoms)
+        if (b.second > most) {
+            most = b.second;
+            baseline = b.first;
+        }
+    for (size_t i = runs.size() - 3; i < runs.size(); ++i) {
+        const InkRun& dot = runs[i];
+        if ((dot.bottom - dot.top + 1) * 3 > tallest || std::abs(baseline - dot.bottom) > 2)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(PropList, ALabelOrValueTooLongForItsRowEndsInAnEllipsisWithinIt)
+{
+    WCHAR longText[64] = L"Баланс на счёте и бонусы за прошлый месяц";
+    WCHAR shortText[8] = L"Банк";
+    const wchar_t* longLabel = L"Номер службы СМС (нет - авто)";
+    const struct {
+        const wchar_t* label;
+        WCHAR* value;
+        bool labelCut, valueCut;
+    } cases[] = {
+        { L"Текст", shortText, false, false },
+        { longLabel, shortText, true, false },
+        { L"Текст", longText, false, true },
+        { longLabel, longText, true, true },
+    };
+    for (bool hiRes : { false, true }) {
+        g_bHiRes = hiRes;
+        for (const auto& c : cases) {
+            Open({});
+            List().InsertProperty(0, c.label, c.value, 63, PIT_TEXT);
+            // A row as wide as a 240-pixel screen's list leaves, whatever the test window's.
+            const RECT full = RowRect(0);
+            const int w = hiRes ? 210 : 105, h = full.bottom - full.top;
+            Canvas canvas(w + 20, h, RGB(255, 255, 255));
+            DRAWITEMSTRUCT dis = {};
+            dis.CtlType = ODT_LISTVIEW;
+            dis.hDC = canvas.dc();
+            dis.rcItem = { 0, 0, w, h };
+            EXPECT_TRUE(List().DrawItem(&dis));
+            const auto label = InkRuns(canvas, 0, 0, w + 20, h / 2);
+            const auto value = InkRuns(canvas, 0, h / 2, w + 20, h);
+            ASSERT_FALSE(label.empty());
+            ASSERT_FALSE(value.empty());
+            EXPECT_LT(label.back().right, w) << "the label stays within its row";
+            EXPECT_LT(value.back().right, w) << "the value stays within its row";
+            EXPECT_EQ(EndsInEllipsis(label), c.labelCut) << c.label << (hiRes ? " (hi-res)" : "");
+            EXPECT_EQ(EndsInEllipsis(value), c.valueCut) << c.value << (hiRes ? " (hi-res)" : "");
+            TearDown();
+        }
+    }
+}
+
+TEST_F(PropList, TheColumnFillsTheListAndNothingScrollsSideways)
+{
+    Open(AllRows());
+    for (int width : { 240, 180, 120, 300 }) {
+        MoveWindow(ListHwnd(), 0, 0, width, 150, TRUE);
+        Pump(0);
+        RECT client;
+        GetClientRect(ListHwnd(), &client);
+        // Ten rows in 150 pixels: the vertical scroll bar is there, the horizontal never.
+        EXPECT_TRUE(GetWindowLongPtrW(ListHwnd(), GWL_STYLE) & WS_VSCROLL) << width;
+        EXPECT_FALSE(GetWindowLongPtrW(ListHwnd(), GWL_STYLE) & WS_HSCROLL) << width;
+        EXPECT_EQ(SendMessageW(ListHwnd(), LVM_GETCOLUMNWIDTH, 0, 0), client.right) << width;
+    }
+}
