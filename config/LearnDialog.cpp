@@ -74,7 +74,14 @@ BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
         SetWindowSubclass(m_hwndText, TextProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     SetWindowTextW(hwnd, LoadStr(IDS_LEARN_TITLE));
-    return CPropDialog::OnInitDialog(hwnd, wParam, lParam);
+    CPropDialog::OnInitDialog(hwnd, wParam, lParam);
+    // Nothing selected until the user selects: the focus goes to the list, not to the
+    // text, which would select all of itself.
+    if (m_pList && m_pList->GetHwnd())
+        SetFocus(m_pList->GetHwnd());
+    if (m_hwndText)
+        SendMessageW(m_hwndText, EM_SETSEL, 0, 0);
+    return FALSE;
 }
 
 BOOL CLearnDialog::InitList()
@@ -108,17 +115,27 @@ void CLearnDialog::Relayout()
     GetWindowRect(m_pList->GetHwnd(), &rc);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    const int text = height * 2 / 5;
+    // The rows all in view below the text, which keeps at least a third of the height.
     const int gap = HiResPx(3, 6);
+    int text = height - gap - (ResultRow + 1) * PropRowHeight() - HiResPx(12, 24);
+    if (text < height / 3)
+        text = height / 3;
     MoveWindow(m_hwndText, rc.left, rc.top, width, text, TRUE);
     MoveWindow(m_pList->GetHwnd(), rc.left, rc.top + text + gap, width, height - text - gap, TRUE);
 }
 
 LRESULT CALLBACK CLearnDialog::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
+    CLearnDialog* self = reinterpret_cast<CLearnDialog*>(data);
     const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_LBUTTONUP || msg == WM_KEYUP)
-        reinterpret_cast<CLearnDialog*>(data)->SelectionChanged();
+    // Only a stylus that went down here selects: the lift of the tap that opened the
+    // dialog must not take the text as the value.
+    if (msg == WM_LBUTTONDOWN)
+        self->m_bPressed = true;
+    else if ((msg == WM_LBUTTONUP && self->m_bPressed) || msg == WM_KEYUP) {
+        self->m_bPressed = false;
+        self->SelectionChanged();
+    }
     else if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextProc, 1);
     return result;
@@ -149,10 +166,13 @@ void CLearnDialog::Select(int start, int end)
     m_nLength = 0;
     WCHAR letter, type;
     if (start == end) {
-        // A tap: the whole value under it, as the variable's scanner reads it.
+        // A tap: the whole value under it, as the variable's scanner reads it. The caret
+        // stands between two characters: the one after it, else the one before.
         int s = 0, n = 0;
-        if (Variable(letter, type) && LearnValueAt(m_szSms, length, start, LearnVariable{ letter, type }, s, n)
-            && n > 0) {
+        const LearnVariable var = { m_szLetter[0], kTypes[m_nType >= 0 && m_nType < 3 ? m_nType : 0] };
+        if (Variable(letter, type)
+            && ((start < length && LearnValueAt(m_szSms, length, start, var, s, n) && n > 0)
+                || (start > 0 && LearnValueAt(m_szSms, length, start - 1, var, s, n) && n > 0))) {
             m_nStart = s;
             m_nLength = n;
         }
@@ -310,13 +330,15 @@ LRESULT CLearnDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 BOOL CLearnDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 {
-    if (GetFocus() != hwnd && GetFocus() != m_hwndText)
-        SetFocus(hwnd);
+    // An open editor stores its text when it loses the focus; the list takes it, as the
+    // dialog would hand it to the text, which selects all of itself.
+    if (m_pList && m_pList->GetHwnd() && GetFocus() != m_pList->GetHwnd())
+        SetFocus(m_pList->GetHwnd());
     switch (LOWORD(wParam)) {
     case IDM_APPLY:
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
         Teach(false);
+        if (m_hwndText && m_nStart >= 0)
+            SendMessageW(m_hwndText, EM_SETSEL, m_nStart, m_nStart + m_nLength);
         return TRUE;
     case IDOK:
         return OnOK();
@@ -328,9 +350,8 @@ BOOL CLearnDialog::OnCommand(HWND hwnd, WPARAM wParam, LPARAM)
 
 BOOL CLearnDialog::OnOK()
 {
-    // An open editor stores its text when it loses the focus.
-    if (GetFocus() != m_hWnd)
-        SetFocus(m_hWnd);
+    if (m_pList && m_pList->GetHwnd() && GetFocus() != m_pList->GetHwnd())
+        SetFocus(m_pList->GetHwnd());
     // What cannot be learned stays on the screen, said, until the user changes it or cancels.
     if (Teach(true))
         EndDialog(m_hWnd, IDOK);

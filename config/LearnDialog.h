@@ -50,6 +50,7 @@ private:
     int m_nNone = 0;
     WCHAR m_szResult[260] = L"";
     HWND m_hwndText = nullptr;
+    bool m_bPressed = false;
 };
 
 // Shows the dialog for `sms` over the window holding `list`; true after OK changed the
