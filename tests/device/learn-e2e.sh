@@ -23,6 +23,9 @@ front_is() {
 }
 within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
 shows() { "$CTL" shown "$1" | grep -qxF "$2"; }
+# What the item shows now; a read that comes back empty (the item between two paints) is
+# taken again.
+shown_now() { local i out; for i in 1 2 3 4 5 6; do out=$("$CTL" shown "$1"); [ -n "$out" ] && break; sleep 0.5; done; echo "$out"; }
 
 # A bank nobody configured: its SMS stays in the inbox.
 "$CTL" sms 7777 "Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB" || fail "the first SMS was not accepted"
@@ -57,7 +60,8 @@ within 10 shows 1 47580.55 || fail "the second SMS's balance is not shown: $("$C
 # A new kind: not read; the item keeps the balance before it.
 "$CTL" sms 7777 "Dostupno sredstv: 52 200,65 RUB" || fail "the third SMS was not accepted"
 sleep 3
-shows 1 47580.55 || fail "an SMS of a new kind changed the value: $("$CTL" shown 1 | tr '\n' ' ')"
+now=$(shown_now 1)
+grep -qxF 47580.55 <<<"$now" || fail "an SMS of a new kind changed the value: $(tr '\n' ' ' <<<"$now")"
 
 # «Из СМС…» on the profile's newest SMS, as the item's menu starts it; the balance tapped.
 "$CTL" launch "$CFG" -learn 1
