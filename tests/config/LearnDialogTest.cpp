@@ -4,6 +4,7 @@
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "Profile.h"
+#include "ProfileDialog.h"
 #include "ShellTestWindows.h"
 #include "StoreHelpers.h"
 
@@ -145,6 +146,18 @@ TEST_F(Teaching, CoverageCountsTheFolderAndTheInboxSmsFromTheNumber)
     EXPECT_EQ(coverage.total, 4);
     EXPECT_EQ(coverage.read, 2) << "both purchase SMS";
     EXPECT_EQ(coverage.notRead, (std::vector<int>{ 0, 1 })) << "the advert and the new kind";
+
+    // The profile's dialog: «Из СМС…» with the count, then a row per SMS not read.
+    {
+        CProfileDialog dialog(&profile);
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CProfileDialog::IDD, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        CProfilePropList& list = *dialog.GetProfileList();
+        EXPECT_EQ(list.Coverage().Figures().read, 2);
+        EXPECT_EQ(list.Coverage().RowCount(), 3);
+        EXPECT_EQ(list.GetCount(), CProfilePropList::AddTemplateRow + 1 + profile.Templates.GetCount() + 3);
+        DestroyWindow(hwnd);
+    }
 
     // A taught SMS the templates read otherwise counts as not read.
     profile.Examples[0].Start = At(kPurchase, L"1 250,00");
