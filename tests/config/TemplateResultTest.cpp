@@ -100,7 +100,7 @@ TEST_F(TemplateResult, RunRowShowsWhatAllTheProfilesTemplatesLeave)
         HWND hwnd = CreateModeless(&dialog, g_hInstance, CTemplateDialog::IDD, nullptr);
         ASSERT_NE(hwnd, nullptr);
         CPropList& list = *dialog.GetList();
-        EXPECT_EQ(RowLabel(list, CTemplateDialog::RunRow), L"Все разборы группы оставляют");
+        EXPECT_EQ(RowLabel(list, CTemplateDialog::RunRow), L"Итог всех разборов");
         EXPECT_EQ(RowValue(list, CTemplateDialog::RunRow), c.run) << c.sms;
         DestroyWindow(hwnd);
     }
