@@ -1,6 +1,7 @@
 #include "IncomingPage.h"
 
 #include "Cfg.h"
+#include "LearnDialog.h"
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
@@ -72,6 +73,7 @@ bool CProfileList::LoadNextProfile()
         return false;
     }
     GetEdited(row)->SetStored(row);
+    GetProfile(row)->LoadExamples();
     return true;
 }
 
@@ -101,25 +103,41 @@ void CProfileList::SwapProfiles(int a, int b)
     SendMessageW(m_hWnd, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lvi));
 }
 
-INT_PTR CProfileList::EditProfile(int row)
+INT_PTR CProfileList::EditProfile(int row, bool learnNewest)
 {
     CProfile* profile = GetProfile(row);
     if (!profile)
         return 0;
-    CProfileDialog dialog(profile);
+    CProfileDialog dialog(profile, learnNewest);
     return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
 HMENU CProfileList::BuildMenu(int row) const
 {
     const int rows = GetCount();
-    return BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
+    HMENU menu = BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
+    // A new profile taught from an SMS of the inbox, right after «Новый».
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+        if (GetMenuItemID(menu, i) == IDM_LIST_NEW) {
+            InsertMenuW(menu, i + 1, MF_BYPOSITION | MF_STRING, IDM_LIST_NEW_FROM_SMS, LoadStr(IDS_MENU_NEW_FROM_SMS));
+            break;
+        }
+    return menu;
 }
 
 void CProfileList::NewRecord(int row)
 {
     const int added = AddProfile(row);
     if (added >= 0 && EditProfile(added) != IDOK)
+        RemoveProfile(added);
+}
+
+void CProfileList::OtherCommand(UINT command, int row)
+{
+    if (command != IDM_LIST_NEW_FROM_SMS)
+        return;
+    const int added = AddProfile(row >= 0 && row < GetCount() ? row : -1);
+    if (added >= 0 && !TeachNewProfile(m_hWnd, *GetProfile(added)))
         RemoveProfile(added);
 }
 
@@ -228,6 +246,7 @@ void CIncomingPage::OnApply()
             p->Save(i);
             p->RebuildVariables();
         }
+        p->SaveExamples();
     }
     DeleteNumberedKeys(PROFILE_KEY_FORMAT, rows);
 

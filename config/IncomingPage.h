@@ -30,8 +30,9 @@ public:
     // Frees the profile of a row (the last when row < 0) and deletes the row.
     void RemoveProfile(int row);
     void SwapProfiles(int a, int b);
-    // The profile's properties dialog; its result (1 after OK).
-    INT_PTR EditProfile(int row);
+    // The profile's properties dialog; its result (1 after OK). learnNewest: with
+    // «Из СМС…» open on the profile's newest SMS.
+    INT_PTR EditProfile(int row, bool learnNewest = false);
     CProfile* GetProfile(int row) const { return GetEdited(row); }
     CEditedProfile* GetEdited(int row) const;
     HMENU BuildMenu(int row) const override;
@@ -42,6 +43,7 @@ protected:
     void DeleteRecord(int row) override { RemoveProfile(row); }
     void SwapRecords(int a, int b) override { SwapProfiles(a, b); }
     void EditRecord(int row) override { EditProfile(row); }
+    void OtherCommand(UINT command, int row) override;
 };
 
 class CIncomingPage : public CPropPage {

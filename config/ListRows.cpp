@@ -96,6 +96,9 @@ void CRecordListMenu::RunCommand(UINT command, int row)
         if (valid)
             EditRecord(row);
         break;
+    default:
+        OtherCommand(command, row);
+        break;
     }
 }
 

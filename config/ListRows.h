@@ -13,6 +13,7 @@ enum ListMenuCommand {
     IDM_LIST_UP = 113,
     IDM_LIST_DOWN = 114,
     IDM_LIST_PROPERTIES = 115,
+    IDM_LIST_NEW_FROM_SMS = 116,
 };
 
 // The menu for row `row` of `count` records: with `moves`, "Вверх" (not on the first row)
@@ -42,6 +43,8 @@ protected:
     virtual void DeleteRecord(int row) = 0;
     virtual void SwapRecords(int a, int b) = 0;
     virtual void EditRecord(int row) = 0;
+    // A command of the list's own beyond the shared ones.
+    virtual void OtherCommand(UINT, int) {}
 };
 
 // Runs a properties dialog owned by the window holding `list` (disabled meanwhile), which

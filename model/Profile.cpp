@@ -61,6 +61,7 @@ CProfile::~CProfile()
     Templates.Empty();
     DisplayItems.Empty();
     Variables.Empty();
+    Examples.Empty();
     IconImage.Release();
 }
 
@@ -344,4 +345,23 @@ bool CProfile::AcceptNewest(const ParseOutcome& outcome)
     ValTime = Time;
     ValSent = Sent;
     return true;
+}
+
+void CProfile::LoadExamples()
+{
+    // A value missing from Ex<k> takes the example's defaults: an SMS with no value.
+    CTaughtExample start = {};
+    start.Start = -1;
+    start.Var[0] = L'b';
+    start.Var[1] = L'm';
+    LoadRecordList(Examples, ListKeys{ Index, L"Ex" }, start, MissingValue::FromStart);
+    for (int k = 0; k < Examples.GetCount(); ++k)
+        Examples[k].Text[_countof(Examples[k].Text) - 1] = 0;
+}
+
+void CProfile::SaveExamples()
+{
+    // An example the user dropped must not come back.
+    SaveRecordList(Examples, ListKeys{ Index, L"Ex" });
+    DeleteListPast(ListKeys{ Index, L"Ex" }, Examples.GetCount());
 }

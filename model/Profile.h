@@ -74,6 +74,17 @@ class CProfile;
 // key is missing (deleted meanwhile) is passed over.
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile);
 
+// An SMS the user taught the profile with: the text as it came (its first 259
+// characters), the characters marked as the value and the variable they go to, or
+// Start < 0 for an SMS that must read nothing. Kept so that later teaching is checked
+// against every earlier example and the coverage can tell a changed reading.
+struct CTaughtExample {
+    WCHAR Text[260];
+    int Start;     // -1: the SMS holds no value
+    int Length;
+    WCHAR Var[2];  // letter and type, stored without terminator
+};
+
 class CProfile {
 public:
     CProfile();
@@ -99,6 +110,9 @@ public:
     void SaveDisplayItems();
     void LoadVariables();
     void SaveVariables();
+    // The taught examples (Ex<k>); the configuration program owns and writes them.
+    void LoadExamples();
+    void SaveExamples();
 
     // The parse engine on this profile (MessageProcessing.cpp).
     // Applies every parse template whose keyword occurs in SMS to the variables. With
@@ -149,6 +163,7 @@ public:
     CImage IconImage;
     CRecordArray<CDisplayItem> DisplayItems;
     CRecordArray<CVariable> Variables;
+    CRecordArray<CTaughtExample> Examples;
 
 private:
     void KeyPath(WCHAR (&path)[MAX_PATH]) const;

@@ -59,8 +59,9 @@ BOOL CDialogBase::OnCommand(HWND, WPARAM wParam, LPARAM)
 
 BOOL CDialogBase::CommitEditsThenCommand(HWND hwnd, WPARAM wParam, LPARAM)
 {
-    if (GetFocus() != hwnd)
-        SetFocus(hwnd);
+    const HWND focus = CommitFocusWindow(hwnd);
+    if (focus && GetFocus() != focus)
+        SetFocus(focus);
     switch (LOWORD(wParam)) {
     case IDOK:
         return OnOK();

@@ -41,6 +41,9 @@ protected:
     // taken first so that an open editor commits its value, then IDOK goes to OnOK,
     // IDCANCEL to OnCancel and anything else to OnOtherCommand.
     BOOL CommitEditsThenCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+    // The window that takes the focus before a command: the dialog itself, unless giving
+    // it the focus would hand it on to a control that must keep its state.
+    virtual HWND CommitFocusWindow(HWND hwnd) const { return hwnd; }
 
     HWND m_hWnd = nullptr;
 };

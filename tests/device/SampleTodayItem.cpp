@@ -260,8 +260,9 @@ extern "C" INT_PTR CALLBACK CustomItemOptionsDlgProc(HWND dlg, UINT msg, WPARAM 
         auto* tli = reinterpret_cast<TODAYLISTITEM*>(lParam);
         std::wstring key = ItemKey(tli ? tli->szName : L"?");
         SetWindowLongPtrW(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(new std::wstring(key)));
-        Count(key, L"OptionsInit");
+        // The name first: a test that sees the count reads the name next.
         SetText(key, L"OptionsItem", tli ? tli->szName : L"");
+        Count(key, L"OptionsInit");
         return TRUE;
     }
     case WM_COMMAND:
