@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include "Learner.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -934,4 +936,29 @@ void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool upd
     for (int k = 0; k < from.DisplayItems.GetCount(); ++k)
         target.DisplayItems.Append(from.DisplayItems[k]);
     ConvertDisplayItems(target.DisplayItems, file.HiRes, hiResScreen);
+}
+
+int CheckProfileExamples(const CProfile& p, const CRecordArray<CProfileExample>& examples, LearnOutcome* outcomes)
+{
+    LearnedSet* set = new (std::nothrow) LearnedSet;
+    if (!set)
+        return 0;
+    set->count = 0;
+    for (int t = 0; t < p.Templates.GetCount() && set->count < LEARN_MAX_TEMPLATES; ++t) {
+        const CParseTemplate& from = p.Templates[t];
+        LearnedTemplate& to = set->templates[set->count++];
+        CopyBounded(to.caption, from.Capt, FieldLength(from.Capt));
+        CopyBounded(to.keyword, from.Numb, FieldLength(from.Numb));
+        CopyBounded(to.parse, from.Text, FieldLength(from.Text));
+    }
+    int read = 0;
+    for (int k = 0; k < examples.GetCount(); ++k) {
+        const CProfileExample& x = examples[k];
+        const LearnExample e = { x.SMS, FieldLength(x.SMS), x.MarkStart < 0 ? LEARN_NO_VALUE : x.MarkStart,
+                                 x.MarkLength };
+        const LearnVariable var = { x.Var[0], x.Var[1] };
+        read += CheckTemplates(*set, p.Zero, FieldLength(p.Zero), var, &e, 1, &outcomes[k]);
+    }
+    delete set;
+    return read;
 }

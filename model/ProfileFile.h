@@ -81,3 +81,10 @@ void UniqueCaption(WCHAR (&caption)[32], Taken taken)
 // The example's mark as the file writes it: the marked text and which occurrence of it
 // in the SMS (1 = first); false for a "no value" example or a mark outside the SMS.
 bool ExampleMark(const CProfileExample& e, std::wstring& text, int& occurrence);
+
+struct LearnOutcome;
+
+// Runs the profile's templates (the first 32) from its reset set over each example with the
+// learner's checker (the engine's own run) and fills outcomes[k] for example k. Returns the
+// number read as marked.
+int CheckProfileExamples(const CProfile& p, const CRecordArray<CProfileExample>& examples, LearnOutcome* outcomes);

@@ -383,4 +383,34 @@ TEST(ProfileFile, AnExistingCaptionGetsAnother)
     }
 }
 
+TEST(ProfileFile, ExamplesAreCheckedByTheEnginesOwnRun)
+{
+    const std::string text = Utf8(
+        L"saldovik-profile 1\nreset \"b\\\"0\\\"\"\ntemplates 1\ntemplate\n  keyword \"Ostatok\"\n  parse \"Ostatok %bm\"\n"
+        L"examples 6\n"
+        L"example\n  sms \"Ostatok 9 RUB\"\n  value \"9\"\n  variable bm\n"
+        L"example\n  sms \"Ostatok 1 250,00 RUB\"\n  value \"1 250,00\"\n  variable bm\n"
+        L"example\n  sms \"Balans 99 RUB\"\n  value \"99\"\n  variable bm\n"
+        L"example\n  sms \"Ostatok 5 000 RUB v podarok\"\n  value none\n  variable bm\n"
+        L"example\n  sms \"Pokupka 7 RUB. Ostatok 9 RUB\"\n  value \"7\"\n  variable bm\n"
+        L"example\n  sms \"Spasibo\"\n  value none\n  variable bm\n"
+        L"end\n");
+    ProfileFileContents file;
+    ProfileFileError error;
+    ASSERT_TRUE(ReadProfileFile(text.data(), text.size(), file, error)) << error.line << Utf8(error.message);
+    const struct {
+        int verdict;
+        const wchar_t* value;
+    } want[] = {
+        { LEARN_READ, L"9" },     { LEARN_READ, L"1250.00" }, { LEARN_UNREAD, L"" },
+        { LEARN_WRONG, L"5000" }, { LEARN_WRONG, L"9" },      { LEARN_READ, L"" },
+    };
+    LearnOutcome outcomes[6];
+    EXPECT_EQ(CheckProfileExamples(file.Profile, file.Examples, outcomes), 3);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(outcomes[k].verdict, want[k].verdict) << k;
+        EXPECT_STREQ(outcomes[k].value, want[k].value) << k;
+    }
+}
+
 }  // namespace

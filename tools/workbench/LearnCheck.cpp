@@ -225,25 +225,41 @@ int CheckProfileFile(const std::string& bytes, void (*out)(const std::wstring&),
         error = L"line " + std::to_wstring(e.line) + L": " + e.message;
         return -1;
     }
-    std::unique_ptr<LearnedSet> set(new LearnedSet());
-    const CProfile& p = file->Profile;
-    for (int t = 0; t < p.Templates.GetCount() && set->count < LEARN_MAX_TEMPLATES; ++t) {
-        LearnedTemplate& l = set->templates[set->count++];
-        CopyBounded(l.caption, p.Templates[t].Capt, BoundedLength(p.Templates[t].Capt, _countof(p.Templates[t].Capt)));
-        CopyBounded(l.keyword, p.Templates[t].Numb, BoundedLength(p.Templates[t].Numb, _countof(p.Templates[t].Numb)));
-        CopyBounded(l.parse, p.Templates[t].Text, BoundedLength(p.Templates[t].Text, _countof(p.Templates[t].Text)));
-    }
-    const std::wstring zero(p.Zero, BoundedLength(p.Zero, _countof(p.Zero)));
+    const int count = file->Examples.GetCount();
+    std::vector<LearnOutcome> outcomes(static_cast<size_t>(count));
+    CheckProfileExamples(file->Profile, file->Examples, outcomes.data());
     CheckTotals totals;
-    for (int k = 0; k < file->Examples.GetCount(); ++k) {
+    for (int k = 0; k < count; ++k) {
         const CProfileExample& x = file->Examples[k];
+        const LearnOutcome& o = outcomes[static_cast<size_t>(k)];
+        const bool noValue = x.MarkStart == PROFILE_EXAMPLE_NO_VALUE;
+        std::wstring line;
+        ++totals.count;
+        switch (o.verdict) {
+        case LEARN_READ:
+            ++totals.read;
+            line = noValue ? std::wstring(L"read") : std::wstring(L"read ") + o.value;
+            break;
+        case LEARN_UNREAD:
+            ++totals.unread;
+            line = L"unread";
+            break;
+        case LEARN_WRONG:
+            ++totals.wrong;
+            line = std::wstring(L"wrong ") + o.value + L" (want " + (noValue ? L"nothing" : o.wanted) + L")";
+            break;
+        default: {
+            // The marked text is no value of the variable's type: nothing can read it.
+            ++totals.unread;
+            std::wstring marked;
+            int occurrence = 0;
+            ExampleMark(x, marked, occurrence);
+            line = L"unread (the mark «" + marked + L"» is no value of type " + std::wstring(1, x.Var[1]) + L")";
+            break;
+        }
+        }
         const std::wstring sms(x.SMS, BoundedLength(x.SMS, _countof(x.SMS)));
-        std::wstring value;
-        int occurrence = 0;
-        ExampleMark(x, value, occurrence);
-        const LearnVariable var = { x.Var[0], x.Var[1] };
-        out(CheckLine(*set, zero, var, sms.c_str(), sms.size(), value, totals) + L"\texample " +
-            std::to_wstring(k + 1) + L" " + Start(sms) + L"\n");
+        out(line + L"\texample " + std::to_wstring(k + 1) + L" " + Start(sms) + L"\n");
     }
     out(TotalsLine(totals));
     return totals.wrong + totals.unread;
