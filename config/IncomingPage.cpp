@@ -4,6 +4,7 @@
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
+#include "ProfileTransfer.h"
 #include "Screen.h"
 #include "Settings.h"
 #include "Strings.h"
@@ -91,7 +92,9 @@ INT_PTR CProfileList::EditProfile(int row)
 HMENU CProfileList::BuildMenu(int row) const
 {
     const int rows = GetCount();
-    return BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
+    HMENU menu = BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
+    AddTransferCommands(menu, row >= 0 && row < rows);
+    return menu;
 }
 
 void CProfileList::RunCommand(UINT command, int row)
@@ -117,6 +120,13 @@ void CProfileList::RunCommand(UINT command, int row)
         break;
     case IDM_LIST_PROPERTIES:
         EditProfile(row);
+        break;
+    case IDM_PROFILE_EXPORT:
+        if (const CProfile* p = GetProfile(row))
+            ExportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *p);
+        break;
+    case IDM_PROFILE_IMPORT:
+        ImportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *this);
         break;
     }
 }

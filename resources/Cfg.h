@@ -85,3 +85,24 @@
 #define IDS_ABOUT_NAME         781
 #define IDS_ABOUT_LINE2        783
 #define IDS_NOTICE_FIRST       5515
+
+// Profile files: the menu entries, the dialogs' titles, what export and import say.
+#define IDS_MENU_EXPORT        801
+#define IDS_MENU_IMPORT        803
+#define IDS_EXPORT_TITLE       805
+#define IDS_IMPORT_TITLE       807
+#define IDS_EXPORT_DONE        809
+#define IDS_EXPORT_FAILED      811
+#define IDS_IMPORT_UNREADABLE  813
+#define IDS_IMPORT_MALFORMED   815
+#define IDS_IMPORT_EXAMPLES    817
+#define IDS_IMPORT_NO_EXAMPLES 819
+#define IDS_IMPORT_MORE_FAILED 821
+#define IDS_EXAMPLE_LINE       823
+#define IDS_EXAMPLE_UNREAD     825
+#define IDS_EXAMPLE_WRONG      827
+#define IDS_EXAMPLE_WRONG_NONE 829
+#define IDS_EXAMPLE_BAD_MARK   831
+#define IDS_IMPORT_KEEP        833
+#define IDS_IMPORT_UPDATE      835
+#define IDS_IMPORT_LOG         837

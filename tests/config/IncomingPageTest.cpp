@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<std::wstring> kNewOnly = { L"Новый" };
+const std::vector<std::wstring> kNewOnly = { L"Новый", L"Импорт…" };
 
 class IncomingPage : public ConfigTest {
 protected:
@@ -44,10 +44,10 @@ TEST_F(IncomingPage, MenusOfferWhatTheTappedRowAllows)
     } cases[] = {
         { 0, -1, kNewOnly },
         { 1, -1, kNewOnly },
-        { 1, 0, { L"-", L"Новый", L"Удалить", L"Свойства" } },
-        { 3, 0, { L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства" } },
-        { 3, 1, { L"Вверх", L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства" } },
-        { 3, 2, { L"Вверх", L"-", L"Новый", L"Удалить", L"Свойства" } },
+        { 1, 0, { L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 0, { L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 1, { L"Вверх", L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 2, { L"Вверх", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
     };
     Open();
     for (const auto& c : cases) {
