@@ -12,6 +12,7 @@
 #include "Strings.h"
 #include "TabFrame.h"
 #include "filedialog.h"
+#include "messagebox.h"
 
 #include <cwchar>
 #include <memory>
@@ -268,10 +269,12 @@ void ExportProfileDialog(HWND owner, const CProfile& p)
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     if (!GetSaveFileNameW(&ofn))
         return;
+    // The name alone: a whole path is one long word that the box cannot wrap.
     if (ExportProfile(p, file))
-        Ask(owner, Format(IDS_EXPORT_DONE, p.Capt, file), IDS_EXPORT_TITLE, MB_OK | MB_ICONINFORMATION);
+        Ask(owner, Format(IDS_EXPORT_DONE, p.Capt, file + ofn.nFileOffset), IDS_EXPORT_TITLE,
+            MB_OK | MB_ICONINFORMATION);
     else
-        Ask(owner, Format(IDS_EXPORT_FAILED, file), IDS_EXPORT_TITLE, MB_OK | MB_ICONERROR);
+        Ask(owner, Format(IDS_EXPORT_FAILED, file + ofn.nFileOffset), IDS_EXPORT_TITLE, MB_OK | MB_ICONERROR);
 }
 
 void ImportProfileDialog(HWND owner, CProfileList& list)

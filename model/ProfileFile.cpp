@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <new>
 
@@ -135,16 +136,22 @@ std::string Number(long n)
     return buf;
 }
 
-// The shortest decimal that reads back as the same float.
+// The shortest decimal that reads back as the same float, with an exponent only where
+// plain digits cannot say it in nine (50, not 5e+01).
 std::string FloatText(float value)
 {
     char buf[48];
+    std::string exact;
     for (int precision = 1; precision <= 9; ++precision) {
         snprintf(buf, sizeof(buf), "%.*g", precision, static_cast<double>(value));
-        if (strtof(buf, nullptr) == value)
-            break;
+        if (strtof(buf, nullptr) != value)
+            continue;
+        if (!strchr(buf, 'e'))
+            return buf;
+        if (exact.empty())
+            exact = buf;
     }
-    return buf;
+    return exact.empty() ? buf : exact;
 }
 
 std::string ColourText(COLORREF c)

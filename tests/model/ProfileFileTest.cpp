@@ -88,6 +88,10 @@ void FillProfile(CProfile& p, CRecordArray<CRequest>& requests, CRecordArray<CPr
     d.SetDefaults();
     d.CrV = 0.1f;
     p.DisplayItems.Append(d);
+    d.CrV = 50.0f;  // written 50, not 5e+01
+    p.DisplayItems.Append(d);
+    d.CrV = 3.0e20f;
+    p.DisplayItems.Append(d);
     CRequest r = {};
     Set(r.Capt, L"Баланс");
     Set(r.Numb, L"000100");
@@ -130,8 +134,9 @@ TEST(ProfileFile, ExportThenImportGivesBackEveryField)
         EXPECT_STREQ(q.Templates[k].Numb, p.Templates[k].Numb);
         EXPECT_STREQ(q.Templates[k].Text, p.Templates[k].Text);
     }
-    ASSERT_EQ(q.DisplayItems.GetCount(), 2);
-    for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(q.DisplayItems.GetCount(), 4);
+    EXPECT_NE(text.find("  critical 50\n"), std::string::npos);
+    for (int k = 0; k < 4; ++k) {
         const CDisplayItem &a = p.DisplayItems[k], &b = q.DisplayItems[k];
         EXPECT_STREQ(b.Capt, a.Capt);
         EXPECT_STREQ(b.FntN, a.FntN);
