@@ -1,6 +1,8 @@
 #include "messagebox.h"
 #include "ScopedHandles.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -95,14 +97,29 @@ void Fit(HWND box)
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+const UINT_PTR kFitSubclass = 0x4D42;  // 'MB'
+
+// The box lays itself out in WM_INITDIALOG: it is fitted right after, before it shows.
+LRESULT CALLBACK FitProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_INITDIALOG) {
+        const LRESULT result = DefSubclassProc(box, msg, wParam, lParam);
+        Fit(box);
+        return result;
+    }
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(box, FitProc, kFitSubclass);
+    return DefSubclassProc(box, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK FitHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HCBT_ACTIVATE) {
+    if (code == HCBT_CREATEWND) {
         HWND box = reinterpret_cast<HWND>(wParam);
         WCHAR cls[16] = L"";
         GetClassNameW(box, cls, 16);
-        if (wcscmp(cls, L"#32770") == 0 && GetDlgItem(box, kTextId))
-            Fit(box);
+        if (wcscmp(cls, L"#32770") == 0)
+            SetWindowSubclass(box, FitProc, kFitSubclass, 0);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
