@@ -11,11 +11,12 @@ namespace {
 const bool g_hiResReady = (InitHiRes(), true);
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int)
 {
     (void)g_hiResReady;
     g_hInstance = instance;
     SelectResourceModule();
-    RunConfigProgram();
+    // "-learn N": «Из СМС…» for profile N (the Today item's entry for an SMS not read).
+    RunConfigProgram(ParseLearnArgument(commandLine));
     return 0;
 }

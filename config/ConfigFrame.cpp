@@ -9,6 +9,10 @@
 #include "TodayRegistration.h"
 #include "aygshell.h"
 
+#include <commctrl.h>
+
+#include <cwchar>
+
 LPCWSTR g_pszChoices[6];
 
 void LoadChoiceTexts()
@@ -45,6 +49,8 @@ BOOL CConfigFrame::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
     mbi.hInstRes = g_hInstance;
     SHCreateMenuBar(&mbi);
     LayoutPages();
+    if (m_nLearnAtStart >= 0)
+        PostMessageW(hwnd, LearnMessage(), static_cast<WPARAM>(m_nLearnAtStart), 0);
     return TRUE;
 }
 
@@ -85,11 +91,61 @@ void CConfigFrame::ApplyAll()
     RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, g_Settings.Enabled ? 1 : 0);
 }
 
-bool RunConfigProgram()
+UINT LearnMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"SaldovikCfgLearn");
+    return message;
+}
+
+int ParseLearnArgument(LPCWSTR commandLine)
+{
+    const WCHAR* at = commandLine ? wcsstr(commandLine, L"-learn") : nullptr;
+    if (!at)
+        return -1;
+    at += 6;
+    if (*at != L' ' && *at != L'\t')
+        return -1;
+    while (*at == L' ' || *at == L'\t')
+        ++at;
+    int n = 0;
+    bool digits = false;
+    while (*at >= L'0' && *at <= L'9' && n < 100000) {
+        n = n * 10 + (*at++ - L'0');
+        digits = true;
+    }
+    return digits && (*at == 0 || *at == L' ' || *at == L'\t') ? n : -1;
+}
+
+LRESULT CConfigFrame::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == LearnMessage() && msg != 0) {
+        LearnProfile(static_cast<int>(wParam));
+        return TRUE;
+    }
+    return CTabFrame::WindowProc(hwnd, msg, wParam, lParam);
+}
+
+void CConfigFrame::LearnProfile(int n)
+{
+    for (int i = 0; i < GetPageCount(); ++i) {
+        CIncomingPage* page = dynamic_cast<CIncomingPage*>(GetPage(i));
+        CProfileList* list = page ? page->GetProfileList() : nullptr;
+        if (!list || n < 0 || n >= list->GetCount())
+            continue;
+        SendMessageW(GetTabControl(), TCM_SETCURSEL, i, 0);
+        ShowCurrentPage();
+        list->EditProfile(n, true);
+        return;
+    }
+}
+
+bool RunConfigProgram(int learnProfile)
 {
     if (HWND running = FindWindowW(CFG_WINDOW_CLASS, nullptr)) {
         ShowWindow(running, SW_SHOW);
         SetForegroundWindow(running);
+        if (learnProfile >= 0)
+            PostMessageW(running, LearnMessage(), static_cast<WPARAM>(learnProfile), 0);
         return false;
     }
     RegisterFrameClass(g_hInstance);
@@ -104,6 +160,7 @@ bool RunConfigProgram()
     frame.AddPage(&incomingPage, CIncomingPage::IDD, IDS_TAB_INCOMING);
     frame.AddPage(&requestsPage, CRequestsPage::IDD, IDS_TAB_REQUESTS);
     frame.AddPage(&aboutPage, CAboutPage::IDD, IDS_TAB_ABOUT);
+    frame.SetStartLearning(learnProfile);
     DoModal(&frame, g_hInstance, CConfigFrame::IDD, nullptr);
     return true;
 }

@@ -16,10 +16,25 @@ public:
     BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL OnOK() override;
 
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+
     // Writes profiles, requests, the page shown and the global settings, registers the
     // Today item and tells it to reload.
     void ApplyAll();
+    // «Из СМС…» for profile n on its newest SMS: the Incoming page, the profile's dialog,
+    // the teaching dialog over it.
+    void LearnProfile(int n);
+    void SetStartLearning(int n) { m_nLearnAtStart = n; }
+
+private:
+    int m_nLearnAtStart = -1;
 };
+
+// Asks the running program to teach profile wParam from its newest SMS (the command line
+// `-learn N`, given to a second start).
+UINT LearnMessage();
+// The profile number of a command line's "-learn N"; -1 when it has none.
+int ParseLearnArgument(LPCWSTR commandLine);
 
 // The frame's window class, which a second start of the program looks for.
 bool RegisterFrameClass(HINSTANCE instance);
@@ -31,4 +46,5 @@ void LoadChoiceTexts();
 
 // The whole program after start-up: a running instance brought to the front (false),
 // or the frame with its pages run until it closes (true).
-bool RunConfigProgram();
+// learnProfile >= 0: «Из СМС…» for that profile as soon as the frame is up.
+bool RunConfigProgram(int learnProfile = -1);

@@ -1,6 +1,7 @@
 #include "IncomingPage.h"
 
 #include "Cfg.h"
+#include "LearnDialog.h"
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
@@ -51,6 +52,7 @@ bool CProfileList::LoadNextProfile()
         RemoveProfile(row);
         return false;
     }
+    GetProfile(row)->LoadExamples();
     return true;
 }
 
@@ -80,12 +82,12 @@ void CProfileList::SwapProfiles(int a, int b)
     SendMessageW(m_hWnd, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lvi));
 }
 
-INT_PTR CProfileList::EditProfile(int row)
+INT_PTR CProfileList::EditProfile(int row, bool learnNewest)
 {
     CProfile* profile = GetProfile(row);
     if (!profile)
         return 0;
-    CProfileDialog dialog(profile);
+    CProfileDialog dialog(profile, learnNewest);
     return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
@@ -93,6 +95,12 @@ HMENU CProfileList::BuildMenu(int row) const
 {
     const int rows = GetCount();
     HMENU menu = BuildListMenu(row >= 0, row, rows, row >= 0 && row < rows);
+    // A new profile taught from an SMS of the inbox, right after «Новый».
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+        if (GetMenuItemID(menu, i) == IDM_LIST_NEW) {
+            InsertMenuW(menu, i + 1, MF_BYPOSITION | MF_STRING, IDM_LIST_NEW_FROM_SMS, LoadStr(IDS_MENU_NEW_FROM_SMS));
+            break;
+        }
     AddTransferCommands(menu, row >= 0 && row < rows);
     return menu;
 }
@@ -103,6 +111,12 @@ void CProfileList::RunCommand(UINT command, int row)
     case IDM_LIST_NEW: {
         const int added = AddProfile(row);
         if (added >= 0 && EditProfile(added) != IDOK)
+            RemoveProfile(added);
+        break;
+    }
+    case IDM_LIST_NEW_FROM_SMS: {
+        const int added = AddProfile(row);
+        if (added >= 0 && !TeachNewProfile(m_hWnd, *GetProfile(added)))
             RemoveProfile(added);
         break;
     }
@@ -220,6 +234,7 @@ void CIncomingPage::OnApply()
             continue;
         p->Save(i);
         p->SaveTemplates();
+        p->SaveExamples();
         p->RebuildVariables();
     }
 }

@@ -19,8 +19,9 @@ public:
     // Frees the profile of a row (the last when row < 0) and deletes the row.
     void RemoveProfile(int row);
     void SwapProfiles(int a, int b);
-    // The profile's properties dialog; its result (1 after OK).
-    INT_PTR EditProfile(int row);
+    // The profile's properties dialog; its result (1 after OK). learnNewest: with
+    // «Из СМС…» open on the profile's newest SMS.
+    INT_PTR EditProfile(int row, bool learnNewest = false);
     CProfile* GetProfile(int row) const;
     // Runs a menu command for the tapped row (-1: none), as the menu does.
     void RunCommand(UINT command, int row);

@@ -9,6 +9,7 @@ enum ListMenuCommand {
     IDM_LIST_UP = 113,
     IDM_LIST_DOWN = 114,
     IDM_LIST_PROPERTIES = 115,
+    IDM_LIST_NEW_FROM_SMS = 116,
 };
 
 // The menu for row `row` of `count` records: with `moves`, "Вверх" (not on the first row)

@@ -1,5 +1,6 @@
 #include "ProfileDialog.h"
 
+#include "Coverage.h"
 #include "ListRows.h"
 #include "Profile.h"
 #include "Screen.h"
@@ -33,6 +34,7 @@ void CProfilePropList::AddTemplate(int row)
     for (int t = templates.GetCount() - 1; t > position; --t)
         SwapTemplates(t - 1, t);
     InsertItem(nullptr, -1);
+    SyncCoverage();
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -44,6 +46,7 @@ void CProfilePropList::DeleteTemplate(int row)
     SendMessageW(m_hWnd, LVM_DELETEITEM, row, 0);
     if (t >= 0 && t < m_pProfile->Templates.GetCount())
         m_pProfile->Templates.Remove(t);
+    SyncCoverage();
 }
 
 INT_PTR CProfilePropList::EditTemplate(int row)
@@ -91,6 +94,21 @@ void CProfilePropList::RunCommand(UINT command, int row)
         EditTemplate(row);
         break;
     }
+    SyncCoverage();
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CProfilePropList::SyncCoverage()
+{
+    m_coverage.Measure(*m_pProfile);
+    if (!m_hWnd)
+        return;
+    const int rows = AddTemplateRow + 1 + m_pProfile->Templates.GetCount() + m_coverage.RowCount();
+    while (GetCount() > rows)
+        SendMessageW(m_hWnd, LVM_DELETEITEM, GetCount() - 1, 0);
+    while (GetCount() < rows)
+        if (InsertItem(nullptr, -1) < 0)
+            break;
     InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
@@ -106,6 +124,12 @@ LRESULT CProfilePropList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         }
         if (row > AddTemplateRow) {
             BeginEdit(-1);
+            const int tail = TemplateIndex(row) - m_pProfile->Templates.GetCount();
+            if (tail >= 0) {
+                if (m_coverage.Tap(hwnd, tail, *m_pProfile))
+                    SyncCoverage();
+                return 0;
+            }
             if (IsHold(hwnd, lParam)) {
                 HMENU menu = BuildMenu(row);
                 const UINT command = TrackListMenu(hwnd, menu, { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
@@ -114,6 +138,7 @@ LRESULT CProfilePropList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
                 RunCommand(command, row);
             } else {
                 EditTemplate(row);
+                SyncCoverage();
             }
             return 0;
         }
@@ -127,14 +152,18 @@ BOOL CProfilePropList::DrawItem(const DRAWITEMSTRUCT* dis)
     if (row <= AddTemplateRow)
         return CPropList::DrawItem(dis);
     const int t = TemplateIndex(row);
-    if (t >= m_pProfile->Templates.GetCount())
+    if (t >= m_pProfile->Templates.GetCount()) {
+        m_coverage.Draw(m_hWnd, dis, t - m_pProfile->Templates.GetCount());
         return TRUE;
+    }
     const CParseTemplate& tpl = m_pProfile->Templates[t];
-    WCHAR capt[32], numb[32], text[260];
+    WCHAR capt[32], numb[32], text[260], reads[64];
     CopyField(capt, tpl.Capt, _countof(tpl.Capt));
     CopyField(numb, tpl.Numb, _countof(tpl.Numb));
     CopyField(text, tpl.Text, _countof(tpl.Text));
-    DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, nullptr);
+    // What the template takes from the profile's last SMS.
+    TemplateReads(tpl, m_pProfile->SMS, _countof(m_pProfile->SMS), reads);
+    DrawRecordRow(m_hWnd, dis->hDC, dis->rcItem, row, HiResPx(2, 4), capt, numb, text, reads);
     return TRUE;
 }
 
@@ -158,7 +187,24 @@ BOOL CProfileDialog::InitList()
     list.AddProperty(IDS_PRF_ADD_TEMPLATE, nullptr, 0, PIT_ACTION);
     for (int t = 0; t < p.Templates.GetCount(); ++t)
         list.InsertItem(nullptr, -1);
+    GetProfileList()->Coverage().Load(p);
+    GetProfileList()->SyncCoverage();
     return TRUE;
+}
+
+LRESULT CProfileDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SHOWWINDOW && wParam && m_bLearnNewest) {
+        // Once the dialog is up, so that the teaching dialog comes over it.
+        m_bLearnNewest = false;
+        PostMessageW(hwnd, WM_CFG_LEARN_NEWEST, 0, 0);
+    } else if (msg == WM_CFG_LEARN_NEWEST) {
+        CProfilePropList* list = GetProfileList();
+        if (list && list->Coverage().TeachNewest(list->GetHwnd(), *m_pProfile))
+            list->SyncCoverage();
+        return TRUE;
+    }
+    return CPropDialog::WindowProc(hwnd, msg, wParam, lParam);
 }
 
 void CProfileDialog::ReloadIcon()

@@ -2,9 +2,13 @@
 // разбор" and one row per parse template. Edits go straight into the profile.
 #pragma once
 #include "Cfg.h"
+#include "ProfileCoverage.h"
 #include "PropHosts.h"
 
 class CProfile;
+
+// Posted to the profile dialog to open «Из СМС…» on the newest SMS.
+#define WM_CFG_LEARN_NEWEST (WM_APP + 21)
 
 class CProfilePropList : public CPropList {
 public:
@@ -25,19 +29,29 @@ public:
     // The menu for a template row, and its commands, as the popup runs them.
     HMENU BuildMenu(int row) const;
     void RunCommand(UINT command, int row);
+    // The rows below the templates (CProfileCoverage), measured again and made as many
+    // as they need to be.
+    void SyncCoverage();
+    CProfileCoverage& Coverage() { return m_coverage; }
 
 private:
     int TemplateIndex(int row) const { return row - AddTemplateRow - 1; }
 
     CProfile* m_pProfile;
+    CProfileCoverage m_coverage;
 };
 
 class CProfileDialog : public CPropDialog {
 public:
     enum { IDD = IDD_CFG_PROPERTIES };
 
-    explicit CProfileDialog(CProfile* profile) : m_pProfile(profile) {}
+    // learnNewest: «Из СМС…» opens on the profile's newest SMS as soon as the dialog is up.
+    explicit CProfileDialog(CProfile* profile, bool learnNewest = false)
+        : m_pProfile(profile), m_bLearnNewest(learnNewest)
+    {
+    }
 
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL OnOK() override;
     BOOL InitList() override;
@@ -48,4 +62,5 @@ private:
     void ReloadIcon();
 
     CProfile* m_pProfile;
+    bool m_bLearnNewest;
 };

@@ -49,54 +49,6 @@ int Ask(HWND owner, const std::wstring& text, UINT titleId, UINT flags)
     return MessageBoxW(owner, text.c_str(), LoadStr(titleId), flags);
 }
 
-// The examples a file brought, for export later in the same session (the store keeps no
-// examples yet): kept for the definition they were checked against, the number and the
-// templates, and given to whichever profile has that definition when it is exported.
-struct KeptExamples {
-    WCHAR numb[32];
-    std::vector<CParseTemplate> templates;
-    std::vector<CProfileExample> examples;
-};
-std::vector<KeptExamples> g_KeptExamples;
-
-bool SameDefinition(const KeptExamples& kept, const CProfile& p)
-{
-    if (wcscmp(kept.numb, p.Numb) != 0 || kept.templates.size() != static_cast<size_t>(p.Templates.GetCount()))
-        return false;
-    for (int t = 0; t < p.Templates.GetCount(); ++t) {
-        const CParseTemplate &a = kept.templates[static_cast<size_t>(t)], &b = p.Templates[t];
-        if (Field(a.Capt) != Field(b.Capt) || Field(a.Numb) != Field(b.Numb) || Field(a.Text) != Field(b.Text))
-            return false;
-    }
-    return true;
-}
-
-void KeepExamples(const CProfile& p, const CRecordArray<CProfileExample>& examples)
-{
-    for (size_t i = 0; i < g_KeptExamples.size(); ++i)
-        if (SameDefinition(g_KeptExamples[i], p)) {
-            g_KeptExamples.erase(g_KeptExamples.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    KeptExamples kept;
-    wcscpy(kept.numb, p.Numb);
-    for (int t = 0; t < p.Templates.GetCount(); ++t)
-        kept.templates.push_back(p.Templates[t]);
-    for (int k = 0; k < examples.GetCount(); ++k)
-        kept.examples.push_back(examples[k]);
-    g_KeptExamples.push_back(kept);
-}
-
-void ExamplesOf(const CProfile& p, CRecordArray<CProfileExample>& out)
-{
-    for (const KeptExamples& kept : g_KeptExamples)
-        if (SameDefinition(kept, p)) {
-            for (const CProfileExample& e : kept.examples)
-                out.Append(e);
-            return;
-        }
-}
-
 // The definition of p with the display items the store holds for its caption now: they
 // belong to the Today item, which may have changed them since this program loaded them.
 void ExportedDefinition(const CProfile& p, CProfile& out)
@@ -109,6 +61,8 @@ void ExportedDefinition(const CProfile& p, CProfile& out)
     wcscpy(out.LogTmpl, p.LogTmpl);
     for (int k = 0; k < p.Templates.GetCount(); ++k)
         out.Templates.Append(p.Templates[k]);
+    for (int k = 0; k < p.Examples.GetCount(); ++k)
+        out.Examples.Append(p.Examples[k]);
     for (int n = 0;; ++n) {
         CProfile stored;
         if (!stored.Load(n))
@@ -169,12 +123,12 @@ std::wstring Shortened(const WCHAR* text, size_t most)
 // What the examples read, one line per example that fails.
 std::wstring ExamplesReport(const ProfileFileContents& file, int& failed)
 {
-    const int count = file.Examples.GetCount();
+    const int count = file.Profile.Examples.GetCount();
     failed = 0;
     if (count == 0)
         return Format(IDS_IMPORT_NO_EXAMPLES, file.Profile.Capt);
     std::vector<LearnOutcome> outcomes(static_cast<size_t>(count));
-    const int read = CheckProfileExamples(file.Profile, file.Examples, outcomes.data());
+    const int read = CheckProfileExamples(file.Profile, outcomes.data());
     failed = count - read;
     std::wstring text = Format(IDS_IMPORT_EXAMPLES, file.Profile.Capt, count, read);
     int listed = 0;
@@ -186,12 +140,12 @@ std::wstring ExamplesReport(const ProfileFileContents& file, int& failed)
             text += L"\n" + Format(IDS_IMPORT_MORE_FAILED, failed - 5);
             break;
         }
-        const CProfileExample& e = file.Examples[k];
-        const std::wstring sms = Shortened(e.SMS, 24);
+        const CTaughtExample& e = file.Profile.Examples[k];
+        const std::wstring sms = Shortened(e.Text, 24);
         std::wstring why;
         if (o.verdict == LEARN_UNREAD)
             why = LoadStr(IDS_EXAMPLE_UNREAD);
-        else if (o.verdict == LEARN_WRONG && e.MarkStart == PROFILE_EXAMPLE_NO_VALUE)
+        else if (o.verdict == LEARN_WRONG && e.Start < 0)
             why = Format(IDS_EXAMPLE_WRONG_NONE, o.value);
         else if (o.verdict == LEARN_WRONG)
             why = Format(IDS_EXAMPLE_WRONG, o.value, o.wanted);
@@ -245,9 +199,7 @@ bool ExportProfile(const CProfile& p, LPCWSTR path)
     if (!definition)
         return false;
     ExportedDefinition(p, *definition);
-    CRecordArray<CProfileExample> examples;
-    ExamplesOf(p, examples);
-    return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests, examples));
+    return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests));
 }
 
 void ExportProfileDialog(HWND owner, const CProfile& p)
@@ -356,7 +308,6 @@ bool ImportProfile(HWND owner, CProfileList& list, LPCWSTR path)
         });
         target->IconImage.LoadFile(target->Icon[0] ? target->Icon : ICON_DEFAULT_PATH);
     }
-    KeepExamples(*target, file->Examples);
 
     for (int k = 0; k < file->Requests.GetCount(); ++k) {
         bool known = false;

@@ -9,8 +9,8 @@ class CProfile;
 class CProfileList;
 
 enum ProfileTransferCommand {
-    IDM_PROFILE_EXPORT = 116,
-    IDM_PROFILE_IMPORT = 117,
+    IDM_PROFILE_EXPORT = 121,  // after the list commands (ListRows.h)
+    IDM_PROFILE_IMPORT = 122,
 };
 
 // Adds «Экспорт…» (for a tapped row) and «Импорт…» to the profile menu.
@@ -20,7 +20,7 @@ void AddTransferCommands(HMENU menu, bool row);
 void ExportProfileDialog(HWND owner, const CProfile& p);
 // Writes p's file: its definition, the display items as the store holds them now (those of
 // the list when the store has no profile of its caption), the requests to its number and
-// its examples. False when the file cannot be written (nothing is left half written).
+// its taught examples. False when the file cannot be written (nothing is left half written).
 bool ExportProfile(const CProfile& p, LPCWSTR path);
 
 // The open dialog in the documents folder, then ImportProfile.

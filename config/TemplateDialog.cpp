@@ -1,7 +1,11 @@
 #include "TemplateDialog.h"
 
+#include "Coverage.h"
 #include "Profile.h"
+#include "Strings.h"
 #include "TemplateResult.h"
+
+#include <cwchar>
 
 BOOL CTemplateDialog::InitList()
 {
@@ -14,15 +18,24 @@ BOOL CTemplateDialog::InitList()
     list.AddProperty(IDS_TPL_TEXT, m_pTemplate->Text, 259, PIT_TEXT);
     UpdateResult();
     list.AddProperty(IDS_TPL_RESULT, m_szResult, 259, PIT_TEXT, nullptr, nullptr, 0, nullptr, PIF_READONLY);
+    list.AddProperty(IDS_TPL_RUN, m_szRun, 259, PIT_TEXT, nullptr, nullptr, 0, nullptr, PIF_READONLY);
     return TRUE;
 }
 
 void CTemplateDialog::UpdateResult()
 {
-    if (m_pProfile)
-        ExplainTemplate(*m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szResult);
-    else
+    // A profile that has had no SMS yet holds the placeholder, which is nothing to match.
+    const bool noSms = m_pProfile && (!m_pProfile->SMS[0] || wcscmp(m_pProfile->SMS, NO_DATA_TEXT) == 0);
+    if (!m_pProfile) {
         m_szResult[0] = 0;
+        m_szRun[0] = 0;
+    } else if (noSms) {
+        lstrcpynW(m_szResult, LoadStr(IDS_RESULT_NO_SMS), _countof(m_szResult));
+        lstrcpynW(m_szRun, LoadStr(IDS_RESULT_NO_SMS), _countof(m_szRun));
+    } else {
+        ExplainTemplate(*m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szResult);
+        ExplainProfileRun(*m_pProfile, m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szRun);
+    }
     if (m_pList && m_pList->GetHwnd())
         InvalidateRect(m_pList->GetHwnd(), nullptr, FALSE);
 }

@@ -10,7 +10,8 @@ struct CParseTemplate;
 class CTemplateDialog : public CPropDialog {
 public:
     enum { IDD = IDD_CFG_PROPERTIES };
-    enum { ResultRow = 3 };
+    // What this template takes, then what the whole run of the profile's templates leaves.
+    enum { ResultRow = 3, RunRow = 4 };
 
     // Edits `tpl` in place; `profile` gives the SMS the result row is worked out on.
     CTemplateDialog(CParseTemplate* tpl, const CProfile* profile) : m_pTemplate(tpl), m_pProfile(profile) {}
@@ -20,6 +21,7 @@ public:
     BOOL InitList() override;
 
     const WCHAR* GetResult() const { return m_szResult; }
+    const WCHAR* GetRunResult() const { return m_szRun; }
 
 private:
     void UpdateResult();
@@ -27,4 +29,5 @@ private:
     CParseTemplate* m_pTemplate;
     const CProfile* m_pProfile;
     WCHAR m_szResult[260] = L"";
+    WCHAR m_szRun[260] = L"";
 };

@@ -38,6 +38,7 @@ CProfile::~CProfile()
     Templates.Empty();
     DisplayItems.Empty();
     Variables.Empty();
+    Examples.Empty();
     IconImage.Release();
 }
 
@@ -165,4 +166,28 @@ void CProfile::LoadVariables()
 void CProfile::SaveVariables()
 {
     SaveRecordList(Variables, ListKeys{ Index, L"Var" });
+}
+
+void CProfile::LoadExamples()
+{
+    // A value missing from Ex<k> takes the example's defaults: an SMS with no value.
+    CTaughtExample start = {};
+    start.Start = -1;
+    start.Var[0] = L'b';
+    start.Var[1] = L'm';
+    LoadRecordList(Examples, ListKeys{ Index, L"Ex" }, start, MissingValue::FromStart);
+    for (int k = 0; k < Examples.GetCount(); ++k)
+        Examples[k].Text[_countof(Examples[k].Text) - 1] = 0;
+}
+
+void CProfile::SaveExamples()
+{
+    // Rewritten whole: an example the user dropped must not come back.
+    for (int k = 0;; ++k) {
+        WCHAR path[MAX_PATH];
+        ListKeys{ Index, L"Ex" }(path, k);
+        if (RegDeleteTreeW(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
+            break;
+    }
+    SaveRecordList(Examples, ListKeys{ Index, L"Ex" });
 }

@@ -47,6 +47,17 @@ struct CVariable {
     WCHAR WV[48];  // the value as scanned
 };
 
+// An SMS the user taught the profile with: the text as it came (its first 259
+// characters), the characters marked as the value and the variable they go to, or
+// Start < 0 for an SMS that must read nothing. Kept so that later teaching is checked
+// against every earlier example and the coverage can tell a changed reading.
+struct CTaughtExample {
+    WCHAR Text[260];
+    int Start;     // -1: the SMS holds no value
+    int Length;
+    WCHAR Var[2];  // letter and type, stored without terminator
+};
+
 class CProfile {
 public:
     CProfile();
@@ -64,6 +75,9 @@ public:
     void SaveDisplayItems();
     void LoadVariables();
     void SaveVariables();
+    // The taught examples (Ex<k>); the configuration program owns and writes them.
+    void LoadExamples();
+    void SaveExamples();
 
     // The parse engine on this profile (MessageProcessing.cpp).
     // Applies every parse template whose keyword occurs in SMS to the variables. With
@@ -101,6 +115,7 @@ public:
     CImage IconImage;
     CRecordArray<CDisplayItem> DisplayItems;
     CRecordArray<CVariable> Variables;
+    CRecordArray<CTaughtExample> Examples;
 
 private:
     void KeyPath(WCHAR (&path)[MAX_PATH]) const;

@@ -496,7 +496,7 @@ struct PendingExample {
     int valueLine = 0;
     std::wstring value;
     int occurrence = 1;
-    CProfileExample e = {};
+    CTaughtExample e = {};
 };
 
 class Reader {
@@ -558,10 +558,10 @@ void Reader::CloseBlock()
             throw Failure{ L"the example of line " + std::to_wstring(x.line) + L" lacks " +
                            (!x.haveSms ? L"«sms»" : !x.haveValue ? L"«value»" : L"«variable»") };
         if (x.noValue) {
-            x.e.MarkStart = PROFILE_EXAMPLE_NO_VALUE;
-            x.e.MarkLength = 0;
+            x.e.Start = -1;
+            x.e.Length = 0;
         } else {
-            const std::wstring sms(x.e.SMS);
+            const std::wstring sms(x.e.Text);
             size_t at = std::wstring::npos;
             for (int k = 0; k < x.occurrence; ++k) {
                 at = sms.find(x.value, at == std::wstring::npos ? 0 : at + 1);
@@ -572,10 +572,10 @@ void Reader::CloseBlock()
                 throw Failure{ L"«" + x.value + L"» does not occur " +
                                (x.occurrence == 1 ? std::wstring(L"") : std::to_wstring(x.occurrence) + L" times ") +
                                L"in the example's SMS (line " + std::to_wstring(x.valueLine) + L")" };
-            x.e.MarkStart = static_cast<int>(at);
-            x.e.MarkLength = static_cast<int>(x.value.size());
+            x.e.Start = static_cast<int>(at);
+            x.e.Length = static_cast<int>(x.value.size());
         }
-        m_out.Examples.Append(x.e);
+        m_out.Profile.Examples.Append(x.e);
         break;
     }
     default:
@@ -692,7 +692,7 @@ void Reader::Field(const LineTokens& t, int number)
     case SEC_EXAMPLES: {
         PendingExample& x = m_example;
         if (key == "sms") {
-            TakeText(t, x.e.SMS);
+            TakeText(t, x.e.Text);
             x.haveSms = true;
             return;
         }
@@ -761,9 +761,9 @@ void Reader::End(int lastLine)
 
 }  // namespace
 
-std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests,
-                             const CRecordArray<CProfileExample>& examples)
+std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests)
 {
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
     std::string out;
     out += std::string(kMagic) + " " + Number(kVersion) + "\n";
     out += "caption " + Quoted(p.Capt) + "\n";
@@ -803,8 +803,8 @@ std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<C
 
     out += "\nexamples " + Number(examples.GetCount()) + "\n";
     for (int k = 0; k < examples.GetCount(); ++k) {
-        const CProfileExample& e = examples[k];
-        out += "example\n  sms " + Quoted(e.SMS) + "\n";
+        const CTaughtExample& e = examples[k];
+        out += "example\n  sms " + Quoted(e.Text) + "\n";
         std::wstring text;
         int occurrence = 1;
         if (!ExampleMark(e, text, occurrence))
@@ -821,15 +821,15 @@ std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<C
     return out;
 }
 
-bool ExampleMark(const CProfileExample& e, std::wstring& text, int& occurrence)
+bool ExampleMark(const CTaughtExample& e, std::wstring& text, int& occurrence)
 {
-    const size_t n = FieldLength(e.SMS);
-    if (e.MarkStart < 0 || e.MarkLength <= 0 || static_cast<size_t>(e.MarkStart) + e.MarkLength > n)
+    const size_t n = FieldLength(e.Text);
+    if (e.Start < 0 || e.Length <= 0 || static_cast<size_t>(e.Start) + e.Length > n)
         return false;
-    const std::wstring sms(e.SMS, n);
-    text = sms.substr(static_cast<size_t>(e.MarkStart), static_cast<size_t>(e.MarkLength));
+    const std::wstring sms(e.Text, n);
+    text = sms.substr(static_cast<size_t>(e.Start), static_cast<size_t>(e.Length));
     occurrence = 0;
-    for (size_t at = sms.find(text); at != std::wstring::npos && at <= static_cast<size_t>(e.MarkStart);
+    for (size_t at = sms.find(text); at != std::wstring::npos && at <= static_cast<size_t>(e.Start);
          at = sms.find(text, at + 1))
         ++occurrence;
     return true;
@@ -894,9 +894,9 @@ bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, P
             wcscpy(r.Numb, from.Numb);
             out.Requests.Append(r);
         }
-        out.Examples.Empty();
-        for (int k = 0; k < work->Examples.GetCount(); ++k)
-            out.Examples.Append(work->Examples[k]);
+        to.Examples.Empty();
+        for (int k = 0; k < from.Examples.GetCount(); ++k)
+            to.Examples.Append(from.Examples[k]);
     }
     delete work;
     return ok;
@@ -943,10 +943,15 @@ void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool upd
     for (int k = 0; k < from.DisplayItems.GetCount(); ++k)
         target.DisplayItems.Append(from.DisplayItems[k]);
     ConvertDisplayItems(target.DisplayItems, file.HiRes, hiResScreen);
+    // The examples check the templates: they come with them.
+    target.Examples.Empty();
+    for (int k = 0; k < from.Examples.GetCount(); ++k)
+        target.Examples.Append(from.Examples[k]);
 }
 
-int CheckProfileExamples(const CProfile& p, const CRecordArray<CProfileExample>& examples, LearnOutcome* outcomes)
+int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes)
 {
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
     LearnedSet* set = new (std::nothrow) LearnedSet;
     if (!set)
         return 0;
@@ -960,9 +965,8 @@ int CheckProfileExamples(const CProfile& p, const CRecordArray<CProfileExample>&
     }
     int read = 0;
     for (int k = 0; k < examples.GetCount(); ++k) {
-        const CProfileExample& x = examples[k];
-        const LearnExample e = { x.SMS, FieldLength(x.SMS), x.MarkStart < 0 ? LEARN_NO_VALUE : x.MarkStart,
-                                 x.MarkLength };
+        const CTaughtExample& x = examples[k];
+        const LearnExample e = { x.Text, FieldLength(x.Text), x.Start < 0 ? LEARN_NO_VALUE : x.Start, x.Length };
         const LearnVariable var = { x.Var[0], x.Var[1] };
         read += CheckTemplates(*set, p.Zero, FieldLength(p.Zero), var, &e, 1, &outcomes[k]);
     }

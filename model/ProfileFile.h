@@ -13,23 +13,13 @@
 #include "RecordArray.h"
 #include "Request.h"
 
-#define PROFILE_EXAMPLE_NO_VALUE (-1)  // CProfileExample::MarkStart of an SMS that must read nothing
-
-// One example SMS: the text, the characters marked as the value, the variable they go to.
-struct CProfileExample {
-    WCHAR SMS[260];
-    int MarkStart;   // index into SMS, or PROFILE_EXAMPLE_NO_VALUE
-    int MarkLength;
-    WCHAR Var[2];    // letter and type, as CVariable::Ch
-};
-
 // What a profile file holds. Profile carries Capt, Numb, Fltr, Zero, Log, LogTmpl,
-// Templates and DisplayItems; its other fields keep their defaults.
+// Templates, DisplayItems and Examples (the taught examples, CTaughtExample); its other
+// fields keep their defaults.
 struct ProfileFileContents {
     CProfile Profile;
     bool HiRes = false;                // the display items' pixel sizes are for a high-resolution screen
     CRecordArray<CRequest> Requests;   // each to Profile.Numb
-    CRecordArray<CProfileExample> Examples;
 };
 
 struct ProfileFileError {
@@ -37,10 +27,9 @@ struct ProfileFileError {
     std::wstring message;  // what was expected there
 };
 
-// The file of profile p, whose display items are sized for `hiRes`; of `requests`, those
-// to p's number (none when it is empty).
-std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests,
-                             const CRecordArray<CProfileExample>& examples);
+// The file of profile p with its examples, its display items sized for `hiRes`; of
+// `requests`, those to p's number (none when it is empty).
+std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests);
 
 // Reads a whole file (UTF-8, optionally with a byte-order mark) into out, which must be
 // freshly constructed. False, with the line and what was expected, for a malformed file.
@@ -51,7 +40,7 @@ void ConvertDisplayItems(CRecordArray<CDisplayItem>& items, bool fromHiRes, bool
 
 // Puts the file's definition into target. A new profile (update false) also takes the
 // caption; an updated one keeps its caption (its message folder is named by it), icon,
-// SMS, history position and variables' values. The log file's path is taken only with
+// SMS, history position and variables' values; the examples are the file's. The log file's path is taken only with
 // takeLogPath; without it a new profile has none and an updated one keeps its own. The
 // display items are converted to the screen class `hiResScreen`.
 void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool update, bool takeLogPath,
@@ -80,11 +69,11 @@ void UniqueCaption(WCHAR (&caption)[32], Taken taken)
 
 // The example's mark as the file writes it: the marked text and which occurrence of it
 // in the SMS (1 = first); false for a "no value" example or a mark outside the SMS.
-bool ExampleMark(const CProfileExample& e, std::wstring& text, int& occurrence);
+bool ExampleMark(const CTaughtExample& e, std::wstring& text, int& occurrence);
 
 struct LearnOutcome;
 
-// Runs the profile's templates (the first 32) from its reset set over each example with the
-// learner's checker (the engine's own run) and fills outcomes[k] for example k. Returns the
-// number read as marked.
-int CheckProfileExamples(const CProfile& p, const CRecordArray<CProfileExample>& examples, LearnOutcome* outcomes);
+// Runs the profile's templates (the first 32) from its reset set over each of its examples
+// with the learner's checker (the engine's own run) and fills outcomes[k] for example k.
+// Returns the number read as marked.
+int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes);

@@ -29,6 +29,12 @@ inline std::array<RegField, 3> RecordFields(CRequest& r)
     return { { TextField(L"Capt", r.Capt), TextField(L"Numb", r.Numb), TextField(L"Text", r.Text) } };
 }
 
+inline std::array<RegField, 4> RecordFields(CTaughtExample& e)
+{
+    return { { TextField(L"Text", e.Text), DwordField(L"Start", e.Start), DwordField(L"Len", e.Length),
+               Chars2Field(L"Var", e.Var) } };
+}
+
 // Appends one record per numbered key, from 0 up to the first key that cannot be opened.
 // Carried over, a value missing from a key keeps the one of the record before; otherwise
 // every key starts again from `start`.

@@ -81,6 +81,44 @@
 #define IDS_REQ_CAPT           725
 #define IDS_REQ_TEXT           727
 
+// Teaching a profile from an SMS: the dialog with the SMS text, the SMS chooser, the
+// menu entries, the profile dialog's coverage rows, the template dialog's run row.
+#define IDD_CFG_LEARN          104
+#define IDC_LEARN_TEXT         51023
+#define IDS_LEARN_TITLE        901
+#define IDS_LEARN_VALUE        903
+#define IDS_LEARN_VAR          905
+#define IDS_LEARN_TYPE         907
+#define IDS_LEARN_NONE         909
+#define IDS_LEARN_RESULT       911
+#define IDS_LEARN_TYPE_MONEY   913
+#define IDS_LEARN_TYPE_NUMBER  915
+#define IDS_LEARN_TYPE_WORD    917
+#define IDS_LEARN_HINT         919
+#define IDS_LEARN_NO_MARK      921
+#define IDS_LEARN_READS        923
+#define IDS_LEARN_READS_NOTHING 925
+#define IDS_LEARN_WRONG        927
+#define IDS_LEARN_UNREAD       929
+#define IDS_LEARN_BAD_MARK     931
+#define IDS_LEARN_NO_ANCHOR    933
+#define IDS_LEARN_CONFLICT     935
+#define IDS_LEARN_FULL         937
+#define IDS_LEARN_BAD_VAR      939
+#define IDS_PICK_TITLE         941
+#define IDS_PICK_EMPTY         943
+#define IDS_MENU_NEW_FROM_SMS  945
+#define IDS_PRF_LEARN          947
+#define IDS_PRF_COVERAGE       949
+#define IDS_PRF_NO_STORE       951
+#define IDS_SMS_UNREAD         953
+#define IDS_SMS_WRONG          955
+#define IDS_SMS_READ           957
+#define IDS_TPL_RUN            959
+#define IDS_RUN_NONE_APPLIED   961
+#define IDS_RUN_DECIDED_BY     963
+#define IDS_LEARN_WILL_READ    965
+
 // About page: the name line, the second line, the notice's nine lines.
 #define IDS_ABOUT_NAME         781
 #define IDS_ABOUT_LINE2        783

@@ -1,5 +1,6 @@
 // Reads a filed SMS of a profile back from the SMS store.
 #include "Profile.h"
+#include "SmsStore.h"
 #include "StoreEntry.h"
 
 #include <mapix.h>
@@ -21,32 +22,6 @@ void CopyText(WCHAR (&field)[N], const SPropValue& value)
     size_t len = wcsnlen(text, N - 1);
     wmemcpy(field, text, len);
     field[len] = 0;
-}
-
-// Opens the store whose display name is exactly "SMS".
-ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session)
-{
-    ComPtr<IMsgStore> store;
-    ComPtr<IMAPITable> stores;
-    if (FAILED(session->GetMsgStoresTable(0, stores.Receive())) || !stores)
-        return store;
-    SizedSPropTagArray(2, columns) = { 2, { PR_DISPLAY_NAME_W, PR_ENTRYID } };
-    stores->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
-    for (;;) {
-        RowSet rows;
-        if (FAILED(stores->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
-            break;
-        const SRow& row = rows->aRow[0];
-        if (row.cValues == 2 && PROP_TYPE(row.lpProps[0].ulPropTag) == PT_UNICODE
-            && PROP_TYPE(row.lpProps[1].ulPropTag) == PT_BINARY && wcscmp(row.lpProps[0].Value.lpszW, L"SMS") == 0) {
-            const SBinary& id = row.lpProps[1].Value.bin;
-            if (FAILED(session->OpenMsgStore(0, id.cb, reinterpret_cast<LPENTRYID>(id.lpb), nullptr, 0,
-                                             store.Receive())))
-                store.Reset();
-            break;
-        }
-    }
-    return store;
 }
 
 // The profile folder of `capt` in the SMS store's inbox, made when missing, with the

@@ -2,6 +2,7 @@
 
 #include "Image.h"
 #include "Screen.h"
+#include "SmsTextPaint.h"
 
 #include <ScopedHandles.h>
 
@@ -106,8 +107,10 @@ void PaintTodayItem(HDC hdc)
 
         if (g_Profile.DisplayItems.GetCount() == 0) {
             SetTextColor(mem, ShellColour(TODAYCOLOR_TEXT));
-            RECT r = { HiResPx(28, 56), HiResPx(2, 4), client.right, client.bottom };
-            DrawTextW(mem, g_Profile.SMS, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+            RECT r = { HiResPx(28, 56), HiResPx(2, 4), client.right - HiResPx(2, 4), client.bottom };
+            const int bottom = r.top + DrawWrappedSmsText(mem, g_Profile.SMS, r) + HiResPx(2, 4);
+            if (bottom > g_nAutoHeight)
+                g_nAutoHeight = bottom;
         } else {
             for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i)
                 PaintDisplayItem(mem, g_Profile.DisplayItems[i], base);

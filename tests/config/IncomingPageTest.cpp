@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<std::wstring> kNewOnly = { L"Новый", L"Импорт…" };
+const std::vector<std::wstring> kNewOnly = { L"Новый", L"Новый из СМС…", L"Импорт…" };
 
 class IncomingPage : public ConfigTest {
 protected:
@@ -44,10 +44,10 @@ TEST_F(IncomingPage, MenusOfferWhatTheTappedRowAllows)
     } cases[] = {
         { 0, -1, kNewOnly },
         { 1, -1, kNewOnly },
-        { 1, 0, { L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
-        { 3, 0, { L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
-        { 3, 1, { L"Вверх", L"Вниз", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
-        { 3, 2, { L"Вверх", L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 1, 0, { L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 0, { L"Вниз", L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 1, { L"Вверх", L"Вниз", L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
+        { 3, 2, { L"Вверх", L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" } },
     };
     Open();
     for (const auto& c : cases) {
@@ -146,7 +146,10 @@ TEST_F(ProfileTemplates, RowsAreTheEightPropertiesTheActionAndOnePerTemplate)
     const wchar_t* labels[] = { L"Имя группы", L"Номер телефона", L"Ключевое слово", L"Путь к иконе",
                                 L"Лог-файл (не вести, если пусто)", L"Шаблон вывода в лог-файл", L"Последнее СМС",
                                 L"Набор обнуляемых переменных", L"Добавить новый разбор" };
-    ASSERT_EQ(List().GetCount(), 11);
+    // Below the two templates: «Из СМС…» with the count read (no SMS stored here).
+    ASSERT_EQ(List().GetCount(), 12);
+    EXPECT_EQ(List().Coverage().RowCount(), 1);
+    EXPECT_EQ(List().Coverage().Figures().total, 0);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(RowLabel(List(), i), labels[i]) << i;
     EXPECT_EQ(List().GetItem(6)->pValue, profile.SMS);
@@ -182,7 +185,8 @@ TEST_F(ProfileTemplates, NewTemplatesGoToTheEndOrBeforeTheTappedOne)
             List().RunCommand(IDM_LIST_NEW, c.row);
         }
         EXPECT_EQ(Names(), c.order) << c.name;
-        EXPECT_EQ(List().GetCount(), CProfilePropList::AddTemplateRow + 1 + profile.Templates.GetCount());
+        EXPECT_EQ(List().GetCount(),
+                  CProfilePropList::AddTemplateRow + 1 + profile.Templates.GetCount() + List().Coverage().RowCount());
     }
     // A new template cancelled is not added.
     WhenDialogShows(L"Свойства", [](HWND dlg) { TapKey(dlg, L"Отмена"); });
@@ -201,7 +205,7 @@ TEST_F(ProfileTemplates, TemplateMenusAndMoves)
     EXPECT_EQ(Names(), L"BA");
     List().RunCommand(IDM_LIST_DELETE, first);
     EXPECT_EQ(Names(), L"A");
-    EXPECT_EQ(List().GetCount(), first + 1);
+    EXPECT_EQ(List().GetCount(), first + 1 + List().Coverage().RowCount());
     EXPECT_EQ(MenuTexts(List().BuildMenu(first)), (std::vector<std::wstring>{ L"Новый", L"Удалить", L"Свойства" }));
 }
 

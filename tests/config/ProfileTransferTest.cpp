@@ -122,9 +122,9 @@ TEST_F(ProfileTransfer, TheMenusOfferExportForARowAndImportAlways)
 {
     StoreProfile(0, L"Связь");
     Open();
-    EXPECT_EQ(MenuTexts(List().BuildMenu(-1)), (std::vector<std::wstring>{ L"Новый", L"Импорт…" }));
+    EXPECT_EQ(MenuTexts(List().BuildMenu(-1)), (std::vector<std::wstring>{ L"Новый", L"Новый из СМС…", L"Импорт…" }));
     EXPECT_EQ(MenuTexts(List().BuildMenu(0)),
-              (std::vector<std::wstring>{ L"-", L"Новый", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" }));
+              (std::vector<std::wstring>{ L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" }));
 }
 
 TEST_F(ProfileTransfer, ImportAddsTheProfileItsRequestAndAskedForTheLogPath)
@@ -170,6 +170,8 @@ TEST_F(ProfileTransfer, ImportAddsTheProfileItsRequestAndAskedForTheLogPath)
     page.OnApply();
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1), L"Capt"), L"Баланс 2");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1) + L"\\TI0", L"Capt"), L"%b руб.");
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1) + L"\\Ex1", L"Text"), L"Остаток: 12.00 руб.")
+        << "the file's examples kept as the profile's taught examples";
 }
 
 TEST_F(ProfileTransfer, AFailingExampleCanBeDroppedAndAMalformedFileChangesNothing)
@@ -278,7 +280,7 @@ TEST_F(ProfileTransfer, ExportWritesTheStoresDisplayItemsAndImportGivesTheProfil
     EXPECT_STREQ(p.DisplayItems[0].Capt, L"Остаток %b");
     EXPECT_EQ(g_Settings.Requests.GetCount(), 2);
 
-    // A file with examples updates it; exported again, its examples go along.
+    // A file with examples updates it; exported again, its examples (now the profile's) go along.
     const std::wstring withExamples = File(L"balance.profile", kBalanceFile);
     Answering(L"Импорт", { IDYES, IDYES, IDNO });
     ASSERT_TRUE(ImportProfile(hwnd, List(), withExamples.c_str()));

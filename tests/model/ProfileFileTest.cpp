@@ -44,19 +44,19 @@ void Set(WCHAR (&field)[N], const std::wstring& text)
     wcscpy(field, text.c_str());
 }
 
-CProfileExample Example(const std::wstring& sms, int start, int length, const wchar_t* var = L"bm")
+CTaughtExample Example(const std::wstring& sms, int start, int length, const wchar_t* var = L"bm")
 {
-    CProfileExample e = {};
-    wcscpy(e.SMS, sms.c_str());
-    e.MarkStart = start;
-    e.MarkLength = length;
+    CTaughtExample e = {};
+    wcscpy(e.Text, sms.c_str());
+    e.Start = start;
+    e.Length = length;
     e.Var[0] = var[0];
     e.Var[1] = var[1];
     return e;
 }
 
 // A profile that uses every field, with texts at their limits and characters that need escaping.
-void FillProfile(CProfile& p, CRecordArray<CRequest>& requests, CRecordArray<CProfileExample>& examples)
+void FillProfile(CProfile& p, CRecordArray<CRequest>& requests)
 {
     Set(p.Capt, std::wstring(31, L'Ж'));
     Set(p.Numb, L"000100");
@@ -100,11 +100,11 @@ void FillProfile(CProfile& p, CRecordArray<CRequest>& requests, CRecordArray<CPr
     Set(r.Capt, L"Чужой");
     Set(r.Numb, L"900");
     requests.Append(r);
-    examples.Append(Example(L"Баланс: 237.50 руб.", 8, 6));
-    examples.Append(Example(L"Спасибо \t за \"ответ\"", PROFILE_EXAMPLE_NO_VALUE, 0));
-    examples.Append(Example(L"50 из 50 руб", 6, 2, L"xf"));                         // the second «50»
-    examples.Append(Example(std::wstring(253, L'ы') + L" 1.00\x00AD", 254, 4));  // 259 characters
-    examples.Append(Example(L"emoji \xD83D\xDE00 and a lone \xD800 surrogate", 0, 5));
+    p.Examples.Append(Example(L"Баланс: 237.50 руб.", 8, 6));
+    p.Examples.Append(Example(L"Спасибо \t за \"ответ\"", -1, 0));
+    p.Examples.Append(Example(L"50 из 50 руб", 6, 2, L"xf"));                         // the second «50»
+    p.Examples.Append(Example(std::wstring(253, L'ы') + L" 1.00\x00AD", 254, 4));  // 259 characters
+    p.Examples.Append(Example(L"emoji \xD83D\xDE00 and a lone \xD800 surrogate", 0, 5));
 }
 
 TEST(ProfileFile, ExportThenImportGivesBackEveryField)
@@ -112,9 +112,8 @@ TEST(ProfileFile, ExportThenImportGivesBackEveryField)
     g_bHiRes = false;
     CProfile p;
     CRecordArray<CRequest> requests;
-    CRecordArray<CProfileExample> examples;
-    FillProfile(p, requests, examples);
-    const std::string text = WriteProfileFile(p, true, requests, examples);
+    FillProfile(p, requests);
+    const std::string text = WriteProfileFile(p, true, requests);
 
     ProfileFileContents back;
     ProfileFileError error;
@@ -152,16 +151,17 @@ TEST(ProfileFile, ExportThenImportGivesBackEveryField)
     EXPECT_STREQ(back.Requests[0].Capt, L"Баланс");
     EXPECT_STREQ(back.Requests[0].Numb, L"000100");
     EXPECT_STREQ(back.Requests[0].Text, requests[0].Text);
-    ASSERT_EQ(back.Examples.GetCount(), examples.GetCount());
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
+    ASSERT_EQ(q.Examples.GetCount(), examples.GetCount());
     for (int k = 0; k < examples.GetCount(); ++k) {
-        EXPECT_STREQ(back.Examples[k].SMS, examples[k].SMS) << k;
-        EXPECT_EQ(back.Examples[k].MarkStart, examples[k].MarkStart) << k;
-        EXPECT_EQ(back.Examples[k].MarkLength, examples[k].MarkLength) << k;
-        EXPECT_EQ(back.Examples[k].Var[0], examples[k].Var[0]) << k;
-        EXPECT_EQ(back.Examples[k].Var[1], examples[k].Var[1]) << k;
+        EXPECT_STREQ(q.Examples[k].Text, examples[k].Text) << k;
+        EXPECT_EQ(q.Examples[k].Start, examples[k].Start) << k;
+        EXPECT_EQ(q.Examples[k].Length, examples[k].Length) << k;
+        EXPECT_EQ(q.Examples[k].Var[0], examples[k].Var[0]) << k;
+        EXPECT_EQ(q.Examples[k].Var[1], examples[k].Var[1]) << k;
     }
     // Written again, the file is the same, byte for byte.
-    EXPECT_EQ(WriteProfileFile(back.Profile, back.HiRes, back.Requests, back.Examples), text);
+    EXPECT_EQ(WriteProfileFile(back.Profile, back.HiRes, back.Requests), text);
 }
 
 TEST(ProfileFile, TheFileReadsAsAPersonWouldWriteIt)
@@ -193,10 +193,10 @@ TEST(ProfileFile, TheFileReadsAsAPersonWouldWriteIt)
     EXPECT_FALSE(back.HiRes);
     ASSERT_EQ(back.Profile.Templates.GetCount(), 1);
     EXPECT_STREQ(back.Profile.Templates[0].Capt, L"");
-    ASSERT_EQ(back.Examples.GetCount(), 2);
-    EXPECT_EQ(back.Examples[0].MarkStart, 8);
-    EXPECT_EQ(back.Examples[0].MarkLength, 6);
-    EXPECT_EQ(back.Examples[1].MarkStart, 5);
+    ASSERT_EQ(back.Profile.Examples.GetCount(), 2);
+    EXPECT_EQ(back.Profile.Examples[0].Start, 8);
+    EXPECT_EQ(back.Profile.Examples[0].Length, 6);
+    EXPECT_EQ(back.Profile.Examples[1].Start, 5);
 }
 
 struct Malformed {
@@ -267,7 +267,8 @@ TEST(ProfileFile, MalformedFilesAreRefusedWithTheLine)
         EXPECT_EQ(error.line, c.line) << c.name << ": " << Utf8(error.message);
         EXPECT_NE(error.message.find(c.says), std::wstring::npos) << c.name << ": " << Utf8(error.message);
         EXPECT_STREQ(out.Profile.Capt, L"untouched") << c.name << ": nothing of a refused file is taken";
-        EXPECT_EQ(out.Profile.Templates.GetCount() + out.Examples.GetCount() + out.Requests.GetCount(), 0) << c.name;
+        EXPECT_EQ(out.Profile.Templates.GetCount() + out.Profile.Examples.GetCount() + out.Requests.GetCount(), 0)
+            << c.name;
     }
 }
 
@@ -344,6 +345,7 @@ TEST(ProfileFile, UpdateKeepsHistoryAndDisplayValuesAndTheLogPathNeedsConsent)
             CParseTemplate t = { L"old", L"", L"%bm" };
             p.Templates.Append(t);
             p.Templates.Append(t);
+            p.Examples.Append(Example(L"old 1", 4, 1));
         } else {
             wcscpy(p.Log, L"left over");
         }
@@ -356,6 +358,7 @@ TEST(ProfileFile, UpdateKeepsHistoryAndDisplayValuesAndTheLogPathNeedsConsent)
         ASSERT_EQ(p.Templates.GetCount(), 1) << c.name;
         EXPECT_STREQ(p.Templates[0].Text, L"Бал:%bm") << c.name;
         ASSERT_EQ(p.DisplayItems.GetCount(), 1) << c.name;
+        EXPECT_EQ(p.Examples.GetCount(), 0) << c.name << ": the examples come with the templates";
         if (c.update) {
             EXPECT_STREQ(p.Icon, L"C:\\icon.gif");
             EXPECT_STREQ(p.SMS, L"Бал: 5.00");
@@ -411,7 +414,7 @@ TEST(ProfileFile, ExamplesAreCheckedByTheEnginesOwnRun)
         { LEARN_WRONG, L"5000" }, { LEARN_WRONG, L"9" },      { LEARN_READ, L"" },
     };
     LearnOutcome outcomes[6];
-    EXPECT_EQ(CheckProfileExamples(file.Profile, file.Examples, outcomes), 3);
+    EXPECT_EQ(CheckProfileExamples(file.Profile, outcomes), 3);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(outcomes[k].verdict, want[k].verdict) << k;
         EXPECT_STREQ(outcomes[k].value, want[k].value) << k;

@@ -254,3 +254,41 @@ TEST_F(Profiles, IconComesFromItsPathOrTheDefaultAndMayBeMissing)
 }
 
 }  // namespace
+
+TEST(TaughtExamples, RoundTripAsRecordsOfTheirOwnAndDropWhatWasRemoved)
+{
+    RegistrySnapshot root{ HKEY_CURRENT_USER, SETTINGS_ROOT_KEY };
+    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str());
+    {
+        CProfile p;
+        CTaughtExample marked = { L"Dostupno: 48 310,55 RUB", 10, 9, { L'b', L'm' } };
+        CTaughtExample none = { L"Kod: 1234", -1, 0, { L'b', L'm' } };
+        CTaughtExample third = { L"x", 0, 1, { L'c', L'f' } };
+        p.Examples.Append(marked);
+        p.Examples.Append(none);
+        p.Examples.Append(third);
+        p.Save(0);
+        p.SaveExamples();
+        p.Examples.Remove(2);
+        p.SaveExamples();
+    }
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Sms(0, L"Ex2"))) << "a removed example leaves no key";
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, Sms(0, L"Ex1"), L"Start"), 0xFFFFFFFFu);
+    // An example written by hand with only its text reads as one with no value.
+    SetString(HKEY_CURRENT_USER, Sms(0, L"Ex2"), L"Text", L"Reklama");
+
+    CProfile q;
+    ASSERT_TRUE(q.Load(0));
+    EXPECT_EQ(q.Examples.GetCount(), 0) << "loading a profile leaves the examples to whoever needs them";
+    q.LoadExamples();
+    ASSERT_EQ(q.Examples.GetCount(), 3);
+    EXPECT_STREQ(q.Examples[0].Text, L"Dostupno: 48 310,55 RUB");
+    EXPECT_EQ(q.Examples[0].Start, 10);
+    EXPECT_EQ(q.Examples[0].Length, 9);
+    EXPECT_EQ(q.Examples[0].Var[0], L'b');
+    EXPECT_EQ(q.Examples[0].Var[1], L'm');
+    EXPECT_EQ(q.Examples[1].Start, -1);
+    EXPECT_STREQ(q.Examples[2].Text, L"Reklama");
+    EXPECT_EQ(q.Examples[2].Start, -1);
+    EXPECT_EQ(q.Examples[2].Var[0], L'b');
+}

@@ -127,6 +127,39 @@ TEST_F(Painting, WithoutDisplayItemsTheMessageTextIsShown)
     EXPECT_EQ(s.count(TEST_TEXT, 0, 0, 28, 60), 0) << "right of the icon";
 }
 
+// A long SMS shown in place of values wraps onto the lines it needs, up to four, so that
+// its first words («Karta *1234: pokupka 1») cannot pass for a balance; the item's
+// automatic height makes room for them.
+TEST_F(Painting, WithoutDisplayItemsTheMessageWrapsAndTheHeightFollowsUpToALimit)
+{
+    const struct {
+        const wchar_t* sms;
+        int minLines;
+        int maxLines;
+    } cases[] = {
+        { L"Баланс 10 руб", 1, 1 },
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", 2, 4 },
+        { L"Karta *1234: pokupka 1 250,00 RUB v magazine OOO Romashka na ulice Lenina, dom 5. Dostupno: 48 310,55 "
+          L"RUB. Spasibo, chto vy s nami! Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB",
+          4, 4 },
+    };
+    HDC screen = GetDC(nullptr);
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(screen, &tm);  // the DC's own font, as the item draws the SMS with
+    ReleaseDC(nullptr, screen);
+    for (const auto& c : cases) {
+        wcscpy(g_Profile.SMS, c.sms);
+        Surface s;
+        PaintTodayItem(s.dc());
+        const int textHeight = g_nAutoHeight - 2 - 2;  // a margin above and below
+        EXPECT_GE(textHeight, c.minLines * tm.tmHeight) << c.sms;
+        EXPECT_LE(textHeight, c.maxLines * tm.tmHeight) << c.sms;
+        if (c.minLines > 1) {
+            EXPECT_GT(s.count(TEST_TEXT, 28, tm.tmHeight + 2, 240, 2 * tm.tmHeight + 2), 0) << "a second line";
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

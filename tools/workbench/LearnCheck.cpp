@@ -225,14 +225,14 @@ int CheckProfileFile(const std::string& bytes, void (*out)(const std::wstring&),
         error = L"line " + std::to_wstring(e.line) + L": " + e.message;
         return -1;
     }
-    const int count = file->Examples.GetCount();
+    const int count = file->Profile.Examples.GetCount();
     std::vector<LearnOutcome> outcomes(static_cast<size_t>(count));
-    CheckProfileExamples(file->Profile, file->Examples, outcomes.data());
+    CheckProfileExamples(file->Profile, outcomes.data());
     CheckTotals totals;
     for (int k = 0; k < count; ++k) {
-        const CProfileExample& x = file->Examples[k];
+        const CTaughtExample& x = file->Profile.Examples[k];
         const LearnOutcome& o = outcomes[static_cast<size_t>(k)];
-        const bool noValue = x.MarkStart == PROFILE_EXAMPLE_NO_VALUE;
+        const bool noValue = x.Start < 0;
         std::wstring line;
         ++totals.count;
         switch (o.verdict) {
@@ -258,7 +258,7 @@ int CheckProfileFile(const std::string& bytes, void (*out)(const std::wstring&),
             break;
         }
         }
-        const std::wstring sms(x.SMS, BoundedLength(x.SMS, _countof(x.SMS)));
+        const std::wstring sms(x.Text, BoundedLength(x.Text, _countof(x.Text)));
         out(line + L"\texample " + std::to_wstring(k + 1) + L" " + Start(sms) + L"\n");
     }
     out(TotalsLine(totals));

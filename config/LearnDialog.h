@@ -1,0 +1,66 @@
+// Teaching a profile from an SMS: the dialog that shows the SMS text read-only, where the
+// user selects the value (with the stylus, or a tap on a number selects the whole amount),
+// chooses the variable or says the SMS holds no value; with OK the learner's templates
+// replace the profile's (those it keeps, and its new ones) and the example is kept with
+// the profile. «Применить» shows what OK would do; «Отмена» changes nothing.
+#pragma once
+#include "Cfg.h"
+#include "PropHosts.h"
+
+class CProfile;
+
+class CLearnDialog : public CPropDialog {
+public:
+    enum { IDD = IDD_CFG_LEARN };
+    enum { ValueRow, VarRow, TypeRow, NoneRow, ResultRow };
+
+    CLearnDialog(CProfile* profile, const WCHAR* sms);
+
+    BOOL OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL InitList() override;
+    void Relayout() override;
+    LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnOK() override;
+
+    // The value's characters in the SMS, as the stylus selects them; a tap (an empty
+    // selection) selects the whole value around it.
+    void Select(int start, int end);
+    // Runs the learner; with commit the profile takes the result when the SMS is read.
+    // True when it is (the result row says what is read, or why not).
+    bool Teach(bool commit);
+
+    const WCHAR* GetResult() const { return m_szResult; }
+    const WCHAR* GetValue() const { return m_szValue; }
+    HWND GetTextBox() const { return m_hwndText; }
+
+private:
+    static LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
+    void SelectionChanged();
+    void Refresh();
+    bool Variable(WCHAR& letter, WCHAR& type) const;
+
+    CProfile* m_pProfile;
+    WCHAR m_szSms[260];
+    int m_nStart = -1;
+    int m_nLength = 0;
+    WCHAR m_szValue[260] = L"";
+    WCHAR m_szLetter[2] = L"b";
+    int m_nType = 0;
+    int m_nNone = 0;
+    WCHAR m_szResult[260] = L"";
+    HWND m_hwndText = nullptr;
+    bool m_bPressed = false;
+};
+
+// Shows the dialog for `sms` over the window holding `list`; true after OK changed the
+// profile.
+bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms);
+
+// The SMS chooser: one row per SMS (sender and time, the start of its text, and with a
+// profile what it reads); a tap picks one.
+bool ChooseSms(HWND list, const struct StoredSms* sms, int count, const CProfile* profile, int& chosen);
+
+// «Новый из СМС…»: an inbox SMS chosen and taught; the profile takes its sender as
+// number and name. True when the user went through with OK.
+bool TeachNewProfile(HWND list, CProfile& profile);

@@ -1,0 +1,42 @@
+#include "SmsStore.h"
+
+#include "StoreEntry.h"
+
+#include <mapiutil.h>
+
+#include <cwchar>
+
+ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session)
+{
+    ComPtr<IMsgStore> store;
+    ComPtr<IMAPITable> stores;
+    if (!session || FAILED(session->GetMsgStoresTable(0, stores.Receive())) || !stores)
+        return store;
+    SizedSPropTagArray(2, columns) = { 2, { PR_DISPLAY_NAME_W, PR_ENTRYID } };
+    stores->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+    for (;;) {
+        RowSet rows;
+        if (FAILED(stores->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
+            break;
+        const SRow& row = rows->aRow[0];
+        if (row.cValues == 2 && PROP_TYPE(row.lpProps[0].ulPropTag) == PT_UNICODE
+            && PROP_TYPE(row.lpProps[1].ulPropTag) == PT_BINARY && wcscmp(row.lpProps[0].Value.lpszW, L"SMS") == 0) {
+            const SBinary& id = row.lpProps[1].Value.bin;
+            if (FAILED(session->OpenMsgStore(0, id.cb, reinterpret_cast<LPENTRYID>(id.lpb), nullptr, 0,
+                                             store.Receive())))
+                store.Reset();
+            break;
+        }
+    }
+    return store;
+}
+
+ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store)
+{
+    ComPtr<IMAPIFolder> inbox;
+    ULONG cb = 0;
+    MapiBuffer<ENTRYID> id;
+    if (store && SUCCEEDED(store->GetReceiveFolder(nullptr, MAPI_UNICODE, &cb, id.Receive(), nullptr)))
+        inbox.Reset(OpenEntryAs<IMAPIFolder>(store, cb, id.Get(), IID_IMAPIFolder));
+    return inbox;
+}
