@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Profile files on the device, driven as a person drives it, at each screen size: the demo
-# imports the sample profile file; its profile is exported again from Cfg («Экспорт…»),
+# imports the sample profile file; its profile (with the examples, kept as the profile's
+# taught examples) is exported again from Cfg («Экспорт…», the same file as the sample),
 # deleted, imported back («Импорт…») and shows the balance of the next SMS; a file with
 # an example its templates do not read is shown as such at import and dropped.
 # SALDOVIK_SHOTS=DIR keeps the screenshots of the import boxes.
@@ -14,10 +15,10 @@ DOCS=$SALDOVIK_DEVICE/prefix/drive_c/My\ Documents
 within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
 front_is() { "$CTL" wait-front "$1" 10 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
 says() { "$CTL" texts | grep -qF -- "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
-# The definition part of a profile file: no comments, blank lines or examples; with a
-# factor, the pixel sizes multiplied by it and the screen class set to match.
+# A profile file without comments and blank lines; with a factor, the pixel sizes
+# multiplied by it and the screen class set to match.
 definition() {
-    sed -e '/^#/d' -e '/^$/d' -e '/^examples/,/^end$/d' "$1" |
+    sed -e '/^#/d' -e '/^$/d' "$1" |
         awk -v f="${2:-1}" '/^  (size|x|y) -?[0-9]+$/ { print "  " $1 " " $2 * f; next }
                             /^screen / && f == 2 { print "screen high"; next } { print }'
 }
@@ -44,11 +45,12 @@ SMS0\\TI0|CrV|$((0x42480000))
 SMS0\\TI1|Capt|%D %T
 EOF
 
-    # «Настройки», «Входящие», the row's menu: «Экспорт…» (after «Новый», «Удалить», «Свойства»).
+    # «Настройки», «Входящие», the row's menu: «Новый», «Новый из СМС…», «Удалить», «Свойства»,
+    # «Экспорт…», «Импорт…»; below the rows: «Новый», «Новый из СМС…», «Импорт…».
     "$CTL" tap 6 6; "$CTL" menu 4
     front_is SaldovikCfg "«Настройки»"
     "$CTL" tap $INCOMING $TABS
-    "$CTL" hold $X $ROW; "$CTL" menu 4
+    "$CTL" hold $X $ROW; "$CTL" menu 5
     front_is Экспорт "«Экспорт…»"
     "$CTL" button Сохранить
     sleep 1
@@ -60,17 +62,17 @@ EOF
         fail "the exported profile differs from the sample: $(cat "$WORK/diff")"
 
     # Deleted («Удалить»), applied: the item has nothing to show.
-    "$CTL" hold $X $ROW; "$CTL" menu 2
+    "$CTL" hold $X $ROW; "$CTL" menu 3
     "$CTL" softkey left
     wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 0
 
     # Imported back: below the rows, «Импорт…», the file's name.
-    "$CTL" tap $X $BELOW; "$CTL" menu 2
+    "$CTL" tap $X $BELOW; "$CTL" menu 3
     front_is Импорт "«Импорт…»"
     "$CTL" type $'Баланс.profile\n'
     sleep 1
     front_is Импорт "the import's question"
-    says "примеров СМС в файле нет" "the import"
+    says "примеров 4, прочитано 4" "the import"
     "$CTL" button Да
     sleep 1
     says "balance_log.txt" "the log file's question"
@@ -89,7 +91,7 @@ EOF
     "$CTL" tap 6 6; "$CTL" menu 4
     front_is SaldovikCfg "«Настройки» again"
     "$CTL" tap $INCOMING $TABS
-    "$CTL" tap $X $BELOW; "$CTL" menu 2
+    "$CTL" tap $X $BELOW; "$CTL" menu 3
     front_is Импорт "«Импорт…» of the failing file"
     "$CTL" type $'failing.profile\n'
     sleep 1
