@@ -69,6 +69,14 @@ CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms) : m_pProfile(pro
 BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
     m_hwndText = GetDlgItem(hwnd, IDC_LEARN_TEXT);
+    // The text as large as the rows' values, on either screen.
+    LOGFONTW lf = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfHeight = -HiResPx(12, 24);
+    lf.lfWidth = 0;
+    m_font.Reset(CreateFontIndirectW(&lf));
+    if (m_hwndText && m_font)
+        SendMessageW(m_hwndText, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     if (m_hwndText) {
         SetWindowTextW(m_hwndText, m_szSms);
         SetWindowSubclass(m_hwndText, TextProc, 1, reinterpret_cast<DWORD_PTR>(this));

@@ -6,6 +6,7 @@
 #pragma once
 #include "Cfg.h"
 #include "PropHosts.h"
+#include "ScopedHandles.h"
 
 class CProfile;
 
@@ -51,6 +52,7 @@ private:
     WCHAR m_szResult[260] = L"";
     HWND m_hwndText = nullptr;
     bool m_bPressed = false;
+    UniqueFont m_font;
 };
 
 // Shows the dialog for `sms` over the window holding `list`; true after OK changed the

@@ -23,6 +23,9 @@ void CProfileCoverage::Measure(const CProfile& profile)
 
 int CProfileCoverage::RowCount() const
 {
+    // A profile with no SMS yet has nothing to teach from: no rows.
+    if (m_sms.empty())
+        return 0;
     const int unread = static_cast<int>(m_coverage.notRead.size());
     return 1 + (unread < MaxRows ? unread : MaxRows);
 }

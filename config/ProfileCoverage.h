@@ -1,5 +1,5 @@
-// The rows below a profile's templates in its dialog: «Из СМС…» with «Читается N из M
-// СМС» over the profile's folder and the inbox SMS from its number, then one row per SMS
+// The rows below a profile's templates in its dialog, once it has SMS: «Из СМС…» with
+// «Читается N из M СМС» over the profile's folder and the inbox SMS from its number, then one row per SMS
 // not read (or read otherwise than taught), a tap on which teaches the profile from it.
 // The store is walked once when the dialog opens; the count is worked out again from
 // those SMS whenever the templates change.
@@ -22,7 +22,7 @@ public:
     void Load(const CProfile& profile);
     void Measure(const CProfile& profile);
 
-    // Rows: the «Из СМС…» row, then the SMS not read.
+    // Rows: the «Из СМС…» row, then the SMS not read; none while the profile has no SMS.
     int RowCount() const;
     void Draw(HWND list, const DRAWITEMSTRUCT* dis, int tailRow) const;
     // A tap on a row: «Из СМС…» chooses among the profile's SMS; an SMS row teaches from

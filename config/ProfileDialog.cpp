@@ -198,6 +198,12 @@ LRESULT CProfileDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         // Once the dialog is up, so that the teaching dialog comes over it.
         m_bLearnNewest = false;
         PostMessageW(hwnd, WM_CFG_LEARN_NEWEST, 0, 0);
+    } else if (msg == WM_PL_ITEMCHANGED && GetProfileList()) {
+        // A new name or number: other SMS are the profile's; any other row may read them
+        // otherwise (the reset set).
+        if (wParam == 0 || wParam == 1)
+            GetProfileList()->Coverage().Load(*m_pProfile);
+        GetProfileList()->SyncCoverage();
     } else if (msg == WM_CFG_LEARN_NEWEST) {
         CProfilePropList* list = GetProfileList();
         if (list && list->Coverage().TeachNewest(list->GetHwnd(), *m_pProfile))

@@ -21,6 +21,9 @@ const int kMaxCandidates = 8;
 // mark equals the stored value cannot pass by accident.
 const Utf16 kStartValue[] = { 0x2400, '?', 0 };
 
+// The caption of a template that makes an SMS read nothing.
+const Utf16 kNoValueCaption[] = LEARN_TEXT("Без значения: ");
+
 size_t Cut(const LearnExample& e)
 {
     return e.smsLength < kSmsChars ? e.smsLength : kSmsChars;
@@ -306,6 +309,81 @@ void LabelBefore(const Utf16* t, size_t n, size_t s, LearnVariable var, LearnedT
     }
 }
 
+// A word of capitals only (a shop's name: MAGNIT, АЗБУКА).
+bool IsCapitalWord(const Utf16* w, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (CharToLower(w[i]) == w[i])
+            return false;
+    return n > 0;
+}
+
+// A candidate for an amount with a name between it and its label («pokupka MAGNIT
+// 500,00 RUB»): the label before the name and the currency after the amount,
+// «pokupka %p<RUB>», so another shop's name reads as well. Money only; nothing when no
+// name stands between (the label forms cover that).
+void LabelOverName(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    if (var.type != 'm' || count >= kMaxCandidates)
+        return;
+    size_t a = end;
+    while (a < n && (t[a] == ' ' || t[a] == 0x00A0 || t[a] == 0x202F))
+        ++a;
+    size_t b = a;
+    if (a < n && IsCurrencySymbol(t[a])) {
+        b = a + 1;
+    } else {
+        while (b < n && CharIsAlpha(t[b]))
+            ++b;
+        if (b == a || !IsCurrencyWord(t + a, b - a))
+            return;
+        // The point of an abbreviation (р., руб.), not the full stop after RUB.
+        if (b < n && t[b] == '.' && !IsCapitalWord(t + a, b - a))
+            ++b;
+    }
+    // Right to left: names and words of one or two letters passed over, up to three.
+    size_t i = s;
+    int passed = 0;
+    for (;;) {
+        while (i > 0 && (IsBlank(t[i - 1]) || t[i - 1] == '"' || t[i - 1] == 0x00AB || t[i - 1] == 0x00BB))
+            --i;
+        size_t w = i;
+        while (w > 0 && CharIsAlpha(t[w - 1]))
+            --w;
+        if (w == i)
+            return;  // digits, a card number, the end of a sentence: no label
+        if (IsCapitalWord(t + w, i - w) || IsCurrencyWord(t + w, i - w) || i - w < 3) {
+            if (++passed > 3)
+                return;
+            i = w;
+            continue;
+        }
+        if (passed == 0)
+            return;
+        size_t literalEnd = i;
+        if (literalEnd < s && t[literalEnd] == ' ')
+            ++literalEnd;
+        size_t literalStart = w;
+        if (literalEnd - literalStart > kMaxLiteral)
+            literalStart = literalEnd - kMaxLiteral;
+        for (size_t c = literalStart; c < literalEnd; ++c)
+            if (t[c] == '%')
+                return;
+        for (size_t c = a; c < b; ++c)
+            if (IsSyntax(t[c]))
+                return;
+        LearnedTemplate& tpl = out[count++];
+        CopyBounded(tpl.keyword, t + w, i - w);
+        CopyBounded(tpl.caption, t + w, i - w);
+        CopyBounded(tpl.parse, t + literalStart, literalEnd - literalStart);
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
+        Append(tpl.parse, field, 3);
+        Append(tpl.parse, t + a, b - a);
+        AppendText(tpl.parse, ">");
+        return;
+    }
+}
+
 // A candidate anchored by the words right after the value (a currency and a label, as in
 // «1 250,00 RUB ostatok»): %b<RUB ostatok>, money only.
 void LabelAfter(const Utf16* t, size_t n, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
@@ -427,7 +505,7 @@ bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size
             ++end;
         LearnedTemplate tpl = {};
         CopyBounded(tpl.keyword, e.sms + starts[k], end - starts[k]);
-        AppendText(tpl.caption, "-");
+        Append(tpl.caption, kNoValueCaption, BoundedLength(kNoValueCaption, LEARN_CAPTION_CHARS));
         Append(tpl.caption, tpl.keyword, BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS));
         if (set.count >= LEARN_MAX_TEMPLATES)
             return false;
@@ -520,7 +598,13 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
     }
 
     const size_t n = Cut(e);
-    const size_t s = static_cast<size_t>(e.markStart);
+    // A mark taken with the blanks or the label around the amount: the amount decides.
+    size_t s = static_cast<size_t>(e.markStart);
+    const size_t markEnd = s + static_cast<size_t>(e.markLength);
+    if (var.type == 'm' || var.type == 'f')
+        while (s + 1 < markEnd && !CharIsDigit(e.sms[s]) && !((e.sms[s] == '-' || e.sms[s] == 0x2212) &&
+                                                             CharIsDigit(e.sms[s + 1])))
+            ++s;
     int candidates = 0;
     LabelBefore(e.sms, n, s, var, ws.candidates, candidates);
     // A label of fewer than four letters («Bal») is too common a keyword alone: its
@@ -530,12 +614,25 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
         ws.candidates[0] = ws.candidates[1];
         ws.candidates[1] = first;
     }
-    LabelAfter(e.sms, n, s + static_cast<size_t>(e.markLength), var, ws.candidates, candidates);
+    LabelAfter(e.sms, n, markEnd, var, ws.candidates, candidates);
+    // A name between the label and the amount is this SMS's own: the label over it first.
+    LearnedTemplate over[1];
+    int overCount = 0;
+    LabelOverName(e.sms, n, s, markEnd, var, over, overCount);
+    if (overCount) {
+        if (candidates == kMaxCandidates)
+            --candidates;
+        for (int c = candidates; c > 0; --c)
+            ws.candidates[c] = ws.candidates[c - 1];
+        ws.candidates[0] = over[0];
+        ++candidates;
+    }
     bool selfRead = false;
     for (int c = 0; c < candidates; ++c) {
         // The template alone must read this SMS at the mark, not an equal amount elsewhere.
         Utf16 value[PARSE_VALUE_CHARS];
-        if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != e.markStart || !Equal(value, outcome.wanted))
+        if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != static_cast<int>(s) ||
+            !Equal(value, outcome.wanted))
             continue;
         selfRead = true;
         const LearnedTemplate tpl = ws.candidates[c];

@@ -1,17 +1,19 @@
 // Learning a profile's templates from example SMS. The user marks the value in a few SMS
 // (or says an SMS holds none); the learner proposes ordinary templates (caption, keyword,
 // parse string in the engine's own language) and keeps only what the engine's own run
-// (RunTemplates) reads every example with: each example to its marked value, each
-// "no value" example to nothing, starting from a value unlike any example's. It prefers
-// anchors that survive the wording around them changing: the label nearest before the
-// value (which is also the keyword, so a template reads nothing without its own label),
-// the currency right after it, and "the number right after the label" (%b=) where the
-// label is followed by other words in some SMS. A new example either is read already,
-// or fits by a template added at a place in the order where it breaks no SMS known
-// before; otherwise its verdict says why. Works on UTF-16 buffers within the engine's
-// limits (the first 259 characters of an SMS, keywords of 31, literals of 15); all its
-// memory is the caller's LearnWorkspace, with fixed capacities it reports running out of.
-// The checker (CheckTemplates) is the one the workbench's --check and the device use.
+// (RunTemplates) reads every example with: each example to its marked value at the marked
+// place, each "no value" example to nothing, starting from a value unlike any example's.
+// It prefers anchors that survive the wording around them changing: the label nearest
+// before the value, which is also the keyword (a template reads nothing without its own
+// label), with "the number right after it" (%b=, so a label followed by other words reads
+// nothing); over a shop's name in capitals, the label before it and the currency after the
+// amount (%b<RUB>); with no label before, the words after the value. A new example either
+// is read already, or gets a template at the place in the order where it breaks no SMS
+// read before; a "no value" SMS that is read gets a template without fields keyed by one
+// of its own words; otherwise its verdict says why. Works on UTF-16 buffers within the
+// engine's limits (the first 259 characters of an SMS, keywords of 31, literals of 15);
+// all its memory is the caller's LearnWorkspace, with fixed capacities it reports running
+// out of. The checker (CheckTemplates) is the one the workbench's --check and the device use.
 #pragma once
 #include <cstddef>
 
@@ -58,7 +60,7 @@ enum LearnVerdict {
     LEARN_WRONG,           // the run read another value (or something where none must be)
     LEARN_UNREAD,          // the run read nothing where a value was marked
     LEARN_BAD_MARK,        // the mark is empty, outside the first 259 characters, or no value of the type
-    LEARN_NO_ANCHOR,       // no label before the value the engine could find it by
+    LEARN_NO_ANCHOR,       // no label before (or words after) the value to find it by
     LEARN_CONFLICT,        // every template that reads it breaks an SMS known before
     LEARN_OUT_OF_BUDGET,   // the set is full, or too many examples
 };

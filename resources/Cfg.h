@@ -113,7 +113,6 @@
 #define IDS_PRF_NO_STORE       951
 #define IDS_SMS_UNREAD         953
 #define IDS_SMS_WRONG          955
-#define IDS_SMS_READ           957
 #define IDS_TPL_RUN            959
 #define IDS_RUN_NONE_APPLIED   961
 #define IDS_RUN_DECIDED_BY     963

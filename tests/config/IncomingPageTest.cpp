@@ -146,9 +146,9 @@ TEST_F(ProfileTemplates, RowsAreTheEightPropertiesTheActionAndOnePerTemplate)
     const wchar_t* labels[] = { L"Имя группы", L"Номер телефона", L"Ключевое слово", L"Путь к иконе",
                                 L"Лог-файл (не вести, если пусто)", L"Шаблон вывода в лог-файл", L"Последнее СМС",
                                 L"Набор обнуляемых переменных", L"Добавить новый разбор" };
-    // Below the two templates: «Из СМС…» with the count read (no SMS stored here).
-    ASSERT_EQ(List().GetCount(), 12);
-    EXPECT_EQ(List().Coverage().RowCount(), 1);
+    // No SMS stored for the profile: nothing to teach from, no rows below the templates.
+    ASSERT_EQ(List().GetCount(), 11);
+    EXPECT_EQ(List().Coverage().RowCount(), 0);
     EXPECT_EQ(List().Coverage().Figures().total, 0);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(RowLabel(List(), i), labels[i]) << i;

@@ -190,8 +190,28 @@ TEST(Learner, AnAdvertReadAsAValueIsStoppedWithoutBreakingTheKnownKinds)
         EXPECT_EQ(verdict, LEARN_READ) << taught[i].sms << L": " << LearnVerdictText(verdict) << L" " << Describe(set);
         ExpectReads(set, std::vector<Ex>(taught.begin(), taught.begin() + static_cast<long>(i) + 1));
     }
+    EXPECT_EQ(std::wstring(set.templates[set.count - 1].caption).find(L"Без значения: "), 0u) << Describe(set);
+    EXPECT_EQ(set.templates[set.count - 1].parse[0], 0) << Describe(set);
     ExpectReads(set, { { L"Spisanie 1,00 RUB. Ostatok 1 899,00 RUB", L"1 899,00" },
                        { L"Ostatok 300 RUB na kartu v podarok!", L"" } });
+}
+
+TEST(Learner, ATemplateWhoseKeywordOccursInAnEarlierKindGoesBeforeIt)
+{
+    // «Limit:» occurs in the first kind too: applied last it would read the limit there.
+    const std::vector<Ex> taught = {
+        { L"Ostatok: 400 RUB. Limit: 1 000 RUB", L"400" },
+        { L"Limit: 2 000 RUB", L"2 000" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set;
+    std::vector<LearnOutcome> out(ex.size());
+    EXPECT_EQ(LearnTemplates(*w.ws, kMoney, ex.data(), 2, set, out.data()), 2);
+    ASSERT_EQ(set.count, 2) << Describe(set);
+    EXPECT_STREQ(set.templates[0].keyword, L"Limit:");
+    EXPECT_STREQ(set.templates[1].keyword, L"Ostatok:");
+    ExpectReads(set, { { L"Ostatok: 7 RUB. Limit: 5 000 RUB", L"7" }, { L"Limit: 10 RUB", L"10" } });
 }
 
 TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
@@ -205,6 +225,8 @@ TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
           { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"480,00" } },
         { { L"Pokupka 500,00 RUB. Ostatok 500,00 RUB", L"500,00", 1 }, { 'p', 'm' },
           { L"Pokupka 20,00 RUB. Ostatok 480,00 RUB", L"20,00" } },
+        // A mark taken with the label's colon and the currency: the amount inside decides.
+        { { L"Dostupno: 48 310,55 RUB", L": 48 310,55 RUB" }, kMoney, { L"Dostupno: 1,00 RUB", L"1,00" } },
     };
     Workspace w;
     for (const Case& c : cases) {
@@ -212,6 +234,61 @@ TEST(Learner, WhenTheMarkedTextOccursTwiceTheMarkDecides)
         LearnedSet set;
         LearnOutcome out;
         EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1);
+        ExpectReads(set, { c.other }, c.var);
+    }
+}
+
+TEST(Learner, AShopsNameBetweenLabelAndAmountIsPassedOver)
+{
+    struct Case {
+        Ex taught;
+        LearnVariable var;
+        const wchar_t* parse;
+        std::vector<Ex> others;
+    } cases[] = {
+        { { L"Karta *1234: pokupka MAGNIT 500,00 RUB. Dostupno: 4 500,00 RUB", L"500,00" }, { 'p', 'm' },
+          L"pokupka %p<RUB>",
+          { { L"Karta *1234: pokupka PYATEROCHKA 20,00 RUB. Dostupno: 4 480,00 RUB", L"20,00" },
+            { L"Karta *1234: pokupka AZBUKA VKUSA 1 020,00 RUB. Dostupno: 3 460,00 RUB", L"1 020,00" } } },
+        { { L"Purchase at AMAZON 12.00 USD. Bal: 100.00 USD", L"12.00" }, { 'p', 'm' }, L"Purchase %p<USD>",
+          { { L"Purchase at EBAY 7.50 USD. Bal: 92.50 USD", L"7.50" } } },
+        // The balance of the same SMS keeps its own label.
+        { { L"Karta *1234: pokupka MAGNIT 500,00 RUB. Dostupno: 4 500,00 RUB", L"4 500,00" }, kMoney,
+          L"Dostupno: %b=", { { L"Karta *1234: pokupka PYATEROCHKA 20,00 RUB. Dostupno: 4 480,00 RUB", L"4 480,00" } } },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ASSERT_EQ(set.count, 1);
+        EXPECT_STREQ(set.templates[0].parse, c.parse);
+        ExpectReads(set, c.others, c.var);
+    }
+}
+
+TEST(Learner, OtherTypesUseTheirOwnScanner)
+{
+    struct Case {
+        Ex taught;
+        LearnVariable var;
+        const wchar_t* parse;
+        Ex other;
+    } cases[] = {
+        { { L"Karta *1234. Bonusy: 120.5 ballov", L"120.5" }, { 'n', 'f' }, L"Bonusy: %nf",
+          { L"Karta *1234. Bonusy: 7 ballov", L"7" } },
+        { { L"Vhod v bank. Kod: AB12CD, nikomu", L"AB12CD" }, { 'k', 'w' }, L"Kod: %kw",
+          { L"Vhod v bank. Kod: ZZ99, nikomu", L"ZZ99" } },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, c.var, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ASSERT_EQ(set.count, 1);
+        EXPECT_STREQ(set.templates[0].parse, c.parse);
         ExpectReads(set, { c.other }, c.var);
     }
 }

@@ -112,6 +112,15 @@ done
 out=$(wb --parse 'Остаток %s<RUB>' --sms 'Остаток RUB')
 check "no amount before the text" "$out" '    stopped here: «Остаток » found at 0, no number stands right before «RUB» from 8 on'
 
+# The amount right after a label, and nothing after other words.
+out=$(wb --template D 'Dostupno:' 'Dostupno: %b=' --sms 'Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!')
+check "no amount right after the label" "$out" '  field %b= right after «Dostupno: »' \
+    '    stopped here: «Dostupno: » found at 11, no number stands right at 21 («kredit do 300 000 RUB bez spravok!»)' \
+    'variable b m «»'
+out=$(wb --template D 'Dostupno:' 'Dostupno: %b=' --sms 'Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB')
+check "amount right after the label" "$out" '    «Dostupno: » found at 35, read «48 310,55» (45..54) -> «48310.55»' \
+    'variable b m «48310.55»'
+
 # Cyrillic from a UTF-8 file, with its line end.
 sms=$(mktemp)
 printf 'Ваш баланс: 1 234,56 руб.\r\n' >"$sms"

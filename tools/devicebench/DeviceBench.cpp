@@ -5,7 +5,15 @@
 //                                        are filed and offered to the rule client
 //   DeviceBench.exe latency N [SENDER]   N SMS one after another, each with a new value;
 //                                        per SMS the time until the screen shows a change
+//   DeviceBench.exe coverage N           N SMS of four kinds stored in a profile's folder;
+//                                        the time the configuration program takes to say
+//                                        how many of them the profile reads
 #include <windows.h>
+
+#include "Coverage.h"
+#include "InboxMessages.h"
+#include "Profile.h"
+#include "StoreSession.h"
 
 #include "Image.h"
 #include "RegKey.h"
@@ -152,6 +160,70 @@ int Latency(int count, const std::wstring& sender)
     return 0;
 }
 
+// A learned profile's coverage over `count` stored SMS, as its dialog works it out: one
+// walk of the folder (and of the inbox for the number), then every SMS run through the
+// profile's templates.
+int Coverage(int count)
+{
+    const wchar_t* folderName = L"CoverageBench";
+    {
+        StoreSession store;
+        if (!store.Ok()) {
+            fprintf(stderr, "DeviceBench: cannot open the SMS store\n");
+            return 1;
+        }
+        store.RemoveFolder(folderName);
+        IMAPIFolder* folder = store.Folder(folderName);
+        if (!folder) {
+            fprintf(stderr, "DeviceBench: cannot make the folder\n");
+            return 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[160];
+            switch (i % 4) {
+            case 0:
+                swprintf(text, 160, L"Karta *1234: pokupka %d,00 RUB. Dostupno: %d %03d,55 RUB", 100 + i, 40 + i % 50, i % 1000);
+                break;
+            case 1:
+                swprintf(text, 160, L"Dostupno sredstv: %d %03d,65 RUB", 50 + i % 40, i % 1000);
+                break;
+            case 2:
+                swprintf(text, 160, L"Zorkobank: Dostupno: kredit do %d 000 RUB bez spravok!", 100 + i % 400);
+                break;
+            default:
+                swprintf(text, 160, L"Kod podtverzhdeniya: %04d", i % 10000);
+                break;
+            }
+            store.Add(folder, text, L"100200", 133000000000000000ull + static_cast<ULONGLONG>(i) * 10000000ull);
+        }
+        folder->Release();
+    }
+    CProfile profile;
+    wcscpy(profile.Capt, folderName);
+    wcscpy(profile.Numb, L"100200");  // a number of its own: no SMS of the inbox is from it
+    profile.Templates.Append(CParseTemplate{ L"Dostupno", L"Dostupno:", L"Dostupno: %b=" });
+    profile.Templates.Append(CParseTemplate{ L"sredstv", L"sredstv:", L"sredstv: %b=" });
+
+    const double start = Now();
+    std::vector<StoredSms> sms;
+    const bool read = ReadProfileSms(profile.Capt, profile.Numb, sms);
+    const double walked = Now();
+    ProfileCoverage coverage;
+    MeasureCoverage(profile, sms, coverage);
+    const double done = Now();
+    {
+        StoreSession store;
+        store.RemoveFolder(folderName);
+    }
+    if (!read || coverage.total != count) {
+        fprintf(stderr, "DeviceBench: %d of %d SMS found in the store\n", coverage.total, count);
+        return 1;
+    }
+    printf("coverage: %d stored SMS, %d read, in %.0f ms (folder walk %.0f ms, templates %.0f ms); goal < 1000 ms\n",
+           coverage.total, coverage.read, done - start, walked - start, done - walked);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -159,9 +231,11 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     const int count = argc > 2 ? _wtoi(argv[2]) : 0;
     const std::wstring sender = argc > 3 ? argv[3] : L"000100";
-    if (count <= 0 || (mode != L"filing" && mode != L"latency")) {
-        fprintf(stderr, "usage: DeviceBench.exe filing|latency N [SENDER]\n");
+    if (count <= 0 || (mode != L"filing" && mode != L"latency" && mode != L"coverage")) {
+        fprintf(stderr, "usage: DeviceBench.exe filing|latency|coverage N [SENDER]\n");
         return 2;
     }
+    if (mode == L"coverage")
+        return Coverage(count);
     return mode == L"filing" ? Filing(count, sender) : Latency(count, sender);
 }

@@ -383,7 +383,7 @@ LearnExample Example(const Taught& t)
 const char16_t* const kLabels[20] = {
     u"Dostupno:", u"Ostatok:", u"Balans:", u"Баланс:", u"Доступно", u"Avl Bal:", u"Available balance:",
     u"Dengi:", u"Остаток", u"Limit:", u"Na schete:", u"Itogo:", u"Sredstva:", u"Saldo:", u"Ostatok po karte:",
-    u"Vsego:", u"Tekushchiy balans:", u"Summa na schete:", u"Остаток по счёту:", u"Balance now:",
+    u"Vsego:", u"Tekushchiy balans:", u"Summa vkladov:", u"Остаток по счёту:", u"Balance now:",
 };
 
 std::u16string KindSms(int kind)
@@ -392,14 +392,23 @@ std::u16string KindSms(int kind)
            Amount(0) + u" RUB";
 }
 
-// The lower bound on a profile's own keywords: what bench's bound does, for any profile.
+// The lower bound on a profile's own keywords: per keyword a search and, where it occurs,
+// a hand-written read of the number after it. The search is memmem over the bytes, as in
+// the bound above, or the engine's own (faster than memmem on many keywords, so a tighter
+// bound).
 struct ProfileLowerBound {
+    bool engineSearch;
     std::vector<std::u16string> keywords;
     void Read(const std::vector<std::u16string>& sms, Tally& t)
     {
         for (const std::u16string& s : sms) {
             for (const std::u16string& k : keywords) {
-                const char16_t* at = LowerBound::Find(s, k);
+                size_t found = 0;
+                const char16_t* at = nullptr;
+                if (!engineSearch)
+                    at = LowerBound::Find(s, k);
+                else if (FindText(s.data(), s.size(), 0, k.data(), k.size(), found))
+                    at = s.data() + found;
                 if (!at)
                     continue;
                 const char16_t* end = s.data() + s.size();
@@ -461,7 +470,7 @@ void LearnerBench(int rounds)
     read = LearnTemplates(*ws, var, twenty, 20, set, outcomes);
     EngineReader engine;
     engine.p = HostProfile();
-    ProfileLowerBound bound;
+    ProfileLowerBound bound = { false, {} }, tight = { true, {} };
     for (int t = 0; t < set.count; ++t) {
         const LearnedTemplate& tpl = set.templates[t];
         const size_t kl = BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS);
@@ -469,29 +478,34 @@ void LearnerBench(int rounds)
                              BoundedLength(tpl.parse, LEARN_PARSE_CHARS));
         bound.keywords.emplace_back(tpl.keyword, kl);
     }
+    tight.keywords = bound.keywords;
     engine.p.RebuildVariables();
     std::vector<std::u16string> sms;
     for (int i = 0; i < 1001; ++i)
         sms.push_back(i % 21 == 20 ? u"Vash kod podtverzhdeniya: 4321. Nikomu ne soobshchayte ego." : KindSms(i % 21));
-    std::vector<double> engineNs, boundNs;
-    Tally te, tb;
+    std::vector<double> engineNs, boundNs, tightNs;
+    Tally te, tb, tt;
     for (int round = -1; round < rounds; ++round) {
-        Tally a, b;
+        Tally a, b, c;
         const double e = TimeNs([&] { engine.Read(sms, a); });
         const double l = TimeNs([&] { bound.Read(sms, b); });
+        const double m = TimeNs([&] { tight.Read(sms, c); });
         if (round >= 0) {
             engineNs.push_back(e / sms.size());
             boundNs.push_back(l / sms.size());
+            tightNs.push_back(m / sms.size());
             te = a;
             tb = b;
+            tt = c;
         }
     }
-    const double e = Median(engineNs), l = Median(boundNs);
+    const double e = Median(engineNs), l = Median(boundNs), m = Median(tightNs);
     printf("learned profile: %d templates from 20 kinds (%d read), %zu SMS\n", set.count, read, sms.size());
-    printf("%-44s %12.0f %10ld\n", "engine on the learned profile", e, te.count);
-    printf("%-44s %12.0f %10ld\n", "lower bound on the same keywords", l, tb.count);
-    printf("goal: engine <= 1.2x the lower bound on the same profile: %.2fx (%s)\n", e / l,
-           e / l <= 1.2 ? "met" : "not met");
+    printf("%-44s %12s %14s %10s\n", "reader", "ns per SMS", "engine / it", "amounts");
+    printf("%-44s %12.0f %14s %10ld\n", "engine on the learned profile", e, "", te.count);
+    printf("%-44s %12.0f %13.2fx %10ld\n", "lower bound, same keywords (memmem)", l, e / l, tb.count);
+    printf("%-44s %12.0f %13.2fx %10ld\n", "tighter: the engine's search + hand-read", m, e / m, tt.count);
+    printf("goal: engine <= 1.2x the lower bound on the same profile (%s)\n", e / l <= 1.2 ? "met" : "not met");
 }
 
 }  // namespace

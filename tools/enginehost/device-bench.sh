@@ -4,7 +4,9 @@
 #   SMS-to-screen latency: 50 balance SMS one after another, each timed from its arrival
 #   in the spool until the screen changes (the Today item painted the new value);
 #   filing throughput: a burst of 500 balance SMS, until all are filed by the messaging
-#   service with the rule client.
+#   service with the rule client;
+#   coverage: 1000 SMS of four kinds in a profile's folder, how long the configuration
+#   program takes to count those the profile reads.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${SALDOVIK_BUILD:-$ROOT/build}
@@ -34,3 +36,4 @@ cp "$BUILD/tools/devicebench/DeviceBench.exe" "$PREFIX/drive_c/Device/"
 say "the Today screen polls its items every 500 ms; goal: 95th percentile <= 600 ms"
 "$CTL" wine 'C:\Device\DeviceBench.exe' latency 50 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' filing 500 | tr -d '\r'
+"$CTL" wine 'C:\Device\DeviceBench.exe' coverage 1000 | tr -d '\r'

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Teaching a bank's SMS on a device of its own, driven as a person drives it: an SMS from
+# 7777 that no profile takes, «Новый из СМС…» on the Incoming page, the SMS chosen, its
+# balance tapped, «ok»: the new profile reads the next SMS of that kind. An SMS of a new
+# kind is not read (the item keeps the value before it); «Из СМС…» opened for the profile
+# from the command line the item's menu uses (-learn N), the new balance tapped, «ok»: it
+# is read, and so is the next one of its kind. SALDOVIK_SHOTS=DIR keeps the screenshots.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
+e2e_begin learn-e2e
+# The screen (240 x 320): the tabs above the soft-key bar, the first row of a list, the
+# SMS text at the top of the teaching dialog (two lines of about 40 characters).
+TABS=278 ROW0=45 TEXT1=36 TEXT2=46
+KEY='HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik'
+CFG='C:\Program Files\Zarnik\Saldovik\Cfg.exe'
+
+"$ROOT/device/demo" --keep --shot "$WORK/demo.png" >"$WORK/demo.out" 2>"$WORK/demo.err" ||
+    { cat "$WORK/demo.err" >&2; echo "FAIL: the demo" >&2; exit 1; }
+
+shot() { if [ -n "${SALDOVIK_SHOTS:-}" ]; then mkdir -p "$SALDOVIK_SHOTS"; "$CTL" screenshot "$SALDOVIK_SHOTS/$1.png" >/dev/null; fi; }
+front_is() {
+    "$CTL" wait-front "$1" 10 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
+}
+within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
+shows() { "$CTL" shown "$1" | grep -qxF "$2"; }
+# What the item shows now; a read that comes back empty (the item between two paints) is
+# taken again.
+shown_now() { local i out; for i in 1 2 3 4 5 6; do out=$("$CTL" shown "$1"); [ -n "$out" ] && break; sleep 0.5; done; echo "$out"; }
+
+# A bank nobody configured: its SMS stays in the inbox.
+"$CTL" sms 7777 "Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB" || fail "the first SMS was not accepted"
+"$CTL" store | grep -q "^inbox: 1" || fail "the SMS is not in the inbox: $("$CTL" store | tr '\n' ' ')"
+
+# «Настройки», «Входящие», a tap below the rows: «Новый», «Новый из СМС…».
+"$CTL" tap 6 6; "$CTL" menu 4
+front_is SaldovikCfg "«Настройки»"
+"$CTL" tap 90 $TABS; sleep 0.5
+"$CTL" tap 100 200; "$CTL" menu 2
+front_is "Выберите СМС" "«Новый из СМС…»"
+shot learn-choose
+"$CTL" tap 100 $ROW0
+front_is "Из СМС" "the SMS chosen"
+# A tap on the balance («48 310,55», second line) selects the whole amount.
+"$CTL" tap 150 $TEXT2; sleep 0.5
+shot learn-marked
+"$CTL" ok
+front_is SaldovikCfg "the teaching dialog's «ok»"
+"$CTL" ok
+front_is Today "the frame's «ok»"
+wait_recorded "$KEY" Groups 2
+n=$(recorded "$KEY\\SMS1" Numb | head -n 1)  # the profile's own, before its Tpl0's
+[ "${n%\"}" = 7777 ] || fail "the new profile does not have the sender as its number (it has «$n»)"
+[ "$(recorded "$KEY\\SMS1\\TI0" Capt)" = "%b" ] || fail "the new profile has no display item for the value"
+[ "$(recorded "$KEY\\SMS1\\Ex0" Start)" = 45 ] || fail "the taught example is not kept with the profile"
+
+# The next SMS of that kind, other amounts: its balance.
+"$CTL" sms 7777 "Karta *1234: pokupka 730,00 RUB. Dostupno: 47 580,55 RUB" || fail "the second SMS was not accepted"
+within 10 shows 1 47580.55 || fail "the second SMS's balance is not shown: $("$CTL" shown 1 | tr '\n' ' ')"
+
+# A new kind: not read; the item keeps the balance before it.
+"$CTL" sms 7777 "Dostupno sredstv: 52 200,65 RUB" || fail "the third SMS was not accepted"
+sleep 3
+now=$(shown_now 1)
+grep -qxF 47580.55 <<<"$now" || fail "an SMS of a new kind changed the value: $(tr '\n' ' ' <<<"$now")"
+
+# «Из СМС…» on the profile's newest SMS, as the item's menu starts it; the balance tapped.
+"$CTL" launch "$CFG" -learn 1
+front_is "Из СМС" "-learn 1"
+"$CTL" tap 140 $TEXT1; sleep 0.5
+shot learn-new-kind
+"$CTL" ok
+front_is Свойства "back in the profile"
+"$CTL" ok
+front_is SaldovikCfg "back in the frame"
+"$CTL" ok
+front_is Today "the frame's «ok»"
+within 10 shows 1 52200.65 || fail "the taught SMS is not read: $("$CTL" shown 1 | tr '\n' ' ')"
+"$CTL" sms 7777 "Dostupno sredstv: 9 999,00 RUB" || fail "the fourth SMS was not accepted"
+within 10 shows 1 9999.00 || fail "the next SMS of the new kind is not read: $("$CTL" shown 1 | tr '\n' ' ')"
+# Both kinds still read: the first kind again.
+"$CTL" sms 7777 "Karta *1234: pokupka 99,00 RUB. Dostupno: 9 900,00 RUB" || fail "the fifth SMS was not accepted"
+within 10 shows 1 9900.00 || fail "the first kind is no longer read: $("$CTL" shown 1 | tr '\n' ' ')"
+
+e2e_end "teaching from an SMS on the device"
