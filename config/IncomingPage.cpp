@@ -7,6 +7,7 @@
 #include "ProfileDialog.h"
 #include "RegKey.h"
 #include "RegTree.h"
+#include "ProfileTransfer.h"
 #include "Screen.h"
 #include "Settings.h"
 #include "Strings.h"
@@ -122,6 +123,7 @@ HMENU CProfileList::BuildMenu(int row) const
             InsertMenuW(menu, i + 1, MF_BYPOSITION | MF_STRING, IDM_LIST_NEW_FROM_SMS, LoadStr(IDS_MENU_NEW_FROM_SMS));
             break;
         }
+    AddTransferCommands(menu, row >= 0 && row < rows);
     return menu;
 }
 
@@ -134,11 +136,21 @@ void CProfileList::NewRecord(int row)
 
 void CProfileList::OtherCommand(UINT command, int row)
 {
-    if (command != IDM_LIST_NEW_FROM_SMS)
-        return;
-    const int added = AddProfile(row >= 0 && row < GetCount() ? row : -1);
-    if (added >= 0 && !TeachNewProfile(m_hWnd, *GetProfile(added)))
-        RemoveProfile(added);
+    switch (command) {
+    case IDM_LIST_NEW_FROM_SMS: {
+        const int added = AddProfile(row >= 0 && row < GetCount() ? row : -1);
+        if (added >= 0 && !TeachNewProfile(m_hWnd, *GetProfile(added)))
+            RemoveProfile(added);
+        break;
+    }
+    case IDM_PROFILE_EXPORT:
+        if (const CProfile* p = GetProfile(row))
+            ExportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *p);
+        break;
+    case IDM_PROFILE_IMPORT:
+        ImportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *this);
+        break;
+    }
 }
 
 LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -129,3 +129,24 @@
 #define IDS_ABOUT_NAME         781
 #define IDS_ABOUT_LINE2        783
 #define IDS_NOTICE_FIRST       5515
+
+// Profile files: the menu entries, the dialogs' titles, what export and import say.
+#define IDS_MENU_EXPORT        1001
+#define IDS_MENU_IMPORT        1003
+#define IDS_EXPORT_TITLE       1005
+#define IDS_IMPORT_TITLE       1007
+#define IDS_EXPORT_DONE        1009
+#define IDS_EXPORT_FAILED      1011
+#define IDS_IMPORT_UNREADABLE  1013
+#define IDS_IMPORT_MALFORMED   1015
+#define IDS_IMPORT_EXAMPLES    1017
+#define IDS_IMPORT_NO_EXAMPLES 1019
+#define IDS_IMPORT_MORE_FAILED 1021
+#define IDS_EXAMPLE_LINE       1023
+#define IDS_EXAMPLE_UNREAD     1025
+#define IDS_EXAMPLE_WRONG      1027
+#define IDS_EXAMPLE_WRONG_NONE 1029
+#define IDS_EXAMPLE_BAD_MARK   1031
+#define IDS_IMPORT_KEEP        1033
+#define IDS_IMPORT_UPDATE      1035
+#define IDS_IMPORT_LOG         1037

@@ -289,6 +289,8 @@ int Run(int argc, LPWSTR* argv)
         return Home();
     if (_wcsicmp(cmd, L"front") == 0 && argc == 2)
         return Front();
+    if (_wcsicmp(cmd, L"texts") == 0 && argc == 2)
+        return FrontTexts();
     if (_wcsicmp(cmd, L"wait-front") == 0 && (argc == 3 || argc == 4)) {
         n = 10;
         if (argc == 4 && !ParseInt(argv[3], n))
@@ -306,6 +308,6 @@ int wmain(int argc, wchar_t** argv)
     if (rc == 2)
         Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
              L"wait-shell SECONDS | signal EVENT | type TEXT | softkey left|right|N | ok | sip [show|hide] | "
-             L"front | wait-front TEXT [SECONDS] | button TEXT");
+             L"front | texts | wait-front TEXT [SECONDS] | button TEXT");
     return rc;
 }

@@ -185,6 +185,22 @@ int Front()
     return 0;
 }
 
+int FrontTexts()
+{
+    HWND front = GetForegroundWindow();
+    if (!front) {
+        Fail(L"no window is in front");
+        return 1;
+    }
+    // What a person reads there: the texts of its visible labels, top to bottom as created.
+    std::wstring out;
+    for (HWND child = GetWindow(front, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && _wcsicmp(ClassOf(child).c_str(), L"Static") == 0 && !WindowText(child).empty())
+            out += WindowText(child) + L"\n";
+    WriteUtf8(STD_OUTPUT_HANDLE, out);
+    return 0;
+}
+
 int WaitFront(const wchar_t* text, int seconds)
 {
     for (int waited = 0; waited <= seconds * 10; ++waited) {

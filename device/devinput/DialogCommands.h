@@ -9,6 +9,7 @@ int SoftKey(const wchar_t* which);  // left, right or 1, 2, ...
 int Ok();
 int Sip(const wchar_t* action);     // show, hide, or null to print the state
 int Front();
+int FrontTexts();  // the labels' texts of the window in front, a line each
 int WaitFront(const wchar_t* text, int seconds);
 int Button(const wchar_t* label);
 // The handheld's way back to the Today screen from a full-screen program: the Today screen

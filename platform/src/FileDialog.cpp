@@ -1,4 +1,5 @@
 #include "filedialog.h"
+#include "devicepaths.h"
 #include "ScopedHandles.h"
 
 #include <commctrl.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #undef GetOpenFileNameW
+#undef GetSaveFileNameW
 
 namespace {
 
@@ -155,28 +157,61 @@ UINT_PTR CALLBACK FitHook(HWND hook, UINT msg, WPARAM, LPARAM lParam)
     return 0;
 }
 
-}  // namespace
-
-extern "C" BOOL CeGetOpenFileNameW(LPOPENFILENAMEW pofn)
+// The desktop dialog (open or save) with our hook on a full copy of the caller's record;
+// what the dialog hands back is copied into the caller's record (the file name buffers are
+// the caller's own).
+BOOL RunFitted(LPOPENFILENAMEW pofn, BOOL(WINAPI* dialog)(LPOPENFILENAMEW))
 {
     if (!pofn)
         return FALSE;  // the desktop's dialog would fault on it
+    WCHAR documents[MAX_PATH];
+    const bool noFolder = !pofn->lpstrInitialDir &&
+                          !(pofn->lpstrFile && (wcschr(pofn->lpstrFile, L'\\') || wcschr(pofn->lpstrFile, L'/')));
+    const bool inDocuments = noFolder && CeGetDocumentsFolder(documents, MAX_PATH);
     if (pofn->lStructSize < OPENFILENAME_SIZE_VERSION_400W || pofn->lStructSize > sizeof(OPENFILENAMEW) ||
-        (pofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)))
-        return GetOpenFileNameW(pofn);
-    // A full copy with our hook; what the dialog hands back is copied into the caller's
-    // record (the file name buffers are the caller's own).
+        (pofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE))) {
+        if (!inDocuments)
+            return dialog(pofn);
+        pofn->lpstrInitialDir = documents;
+        const BOOL result = dialog(pofn);
+        pofn->lpstrInitialDir = nullptr;
+        return result;
+    }
     OPENFILENAMEW fitted = {};
     memcpy(&fitted, pofn, pofn->lStructSize);
     fitted.lStructSize = sizeof(fitted);
     fitted.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     fitted.lpfnHook = FitHook;
     fitted.FlagsEx |= OFN_EX_NOPLACESBAR;
-    const BOOL result = GetOpenFileNameW(&fitted);
+    if (inDocuments)
+        fitted.lpstrInitialDir = documents;
+    const BOOL result = dialog(&fitted);
     const DWORD added = (OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING) & ~pofn->Flags;
     pofn->Flags = fitted.Flags & ~added;
     pofn->nFilterIndex = fitted.nFilterIndex;
     pofn->nFileOffset = fitted.nFileOffset;
     pofn->nFileExtension = fitted.nFileExtension;
     return result;
+}
+
+}  // namespace
+
+extern "C" BOOL CeGetOpenFileNameW(LPOPENFILENAMEW pofn)
+{
+    return RunFitted(pofn, GetOpenFileNameW);
+}
+
+extern "C" BOOL CeGetSaveFileNameW(LPOPENFILENAMEW pofn)
+{
+    return RunFitted(pofn, GetSaveFileNameW);
+}
+
+extern "C" BOOL CeGetDocumentsFolder(LPWSTR path, DWORD cch)
+{
+    if (!path || cch <= wcslen(DEVICE_DOCUMENTS))
+        return FALSE;
+    if (!CreateDirectoryW(DEVICE_DOCUMENTS, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return FALSE;
+    wcscpy(path, DEVICE_DOCUMENTS);
+    return TRUE;
 }

@@ -77,9 +77,40 @@ TEST(FileDialog, CoversTheScreenWithItsFieldsAndButtonsOnIt)
     EXPECT_EQ(_wcsicmp(file + ofn.nFileOffset, wcsrchr(self, L'\\') + 1), 0);
 }
 
+TEST(FileDialog, SaveStartsInTheDocumentsFolderAndFitsLikeOpen)
+{
+    WCHAR documents[MAX_PATH] = {};
+    ASSERT_TRUE(CeGetDocumentsFolder(documents, MAX_PATH));
+    EXPECT_STREQ(documents, L"C:\\My Documents");
+    EXPECT_NE(GetFileAttributesW(documents), INVALID_FILE_ATTRIBUTES) << "made when missing";
+    const std::wstring expected = std::wstring(documents) + L"\\Баланс.profile";
+    DeleteFileW(expected.c_str());
+
+    g_typed = L"Баланс.profile";
+    g_seen = {};
+    wchar_t file[MAX_PATH] = L"";
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrFilter = L"Профили\0*.profile\0";
+    ofn.lpstrDefExt = L"profile";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+    SetTimer(nullptr, 0, 200, TypeAndOpen);
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    ASSERT_TRUE(g_seen.found);
+    const RECT screen = { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    EXPECT_TRUE(EqualRect(&g_seen.dialog, &screen));
+    EXPECT_TRUE(Inside(g_seen.ok, screen));
+    EXPECT_EQ(_wcsicmp(file, expected.c_str()), 0) << "a bare name lands in the documents folder";
+    EXPECT_EQ(ofn.lpstrInitialDir, nullptr) << "the caller's record as it gave it";
+    EXPECT_EQ(ofn.Flags & OFN_ENABLEHOOK, 0u);
+}
+
 TEST(FileDialog, NoRecordIsAFailure)
 {
     EXPECT_FALSE(GetOpenFileNameW(nullptr));
+    EXPECT_FALSE(GetSaveFileNameW(nullptr));
 }
 
 }  // namespace

@@ -162,6 +162,71 @@ check "check" "$out" \
     $'wrong 9 (want 7)\t7777 «Pokupka 7 RUB. Ostatok 9 RUB»' \
     'total 6: read 3, wrong 2, unread 1'
 
+# A profile file's examples, from the file's own templates and reset set: the sample
+# reads all of them; the same SMS given to --check print the same verdicts.
+root=$(cd "$here/../.." && pwd)
+sample="Z:${root//\//\\}\\device\\sample\\balance.profile"
+out=$(wb --check-profile "$sample")
+rc=$?
+check "check-profile: the sample" "$out" \
+    $'read 237.50\texample 1 «Баланс: 237.50 руб.»' \
+    $'read 1250.00\texample 3 «Баланс: 1 250.00 руб.»' \
+    $'read\texample 4 «Услуга «Баланс» подключена»' \
+    'total 4: read 4, wrong 0, unread 0'
+[ $rc -eq 0 ] || { echo "FAIL check-profile: exit code $rc for the sample"; failed=1; }
+profile=$(mktemp)
+cat >"$profile" <<'PROFILE'
+saldovik-profile 1
+number "7777"
+reset "b\"0\""
+templates 1
+template
+  keyword "Ostatok"
+  parse "Ostatok %bm"
+examples 4
+example
+  sms "Ostatok 9 RUB"
+  value "9"
+  variable bm
+example
+  sms "Balans 99 RUB"
+  value "99"
+  variable bm
+example
+  sms "Ostatok 5 000 RUB v podarok"
+  value none
+  variable bm
+example
+  sms "Pokupka 7 RUB. Ostatok 9 RUB"
+  value "7"
+  variable bm
+end
+PROFILE
+out=$(wb --check-profile "Z:${profile//\//\\}")
+rc=$?
+check "check-profile: failing examples" "$out" \
+    $'read 9\texample 1 «Ostatok 9 RUB»' \
+    $'unread\texample 2 «Balans 99 RUB»' \
+    $'wrong 5000 (want nothing)\texample 3 «Ostatok 5 000 RUB v podarok»' \
+    $'wrong 9 (want 7)\texample 4 «Pokupka 7 RUB. Ostatok 9 RUB»' \
+    'total 4: read 1, wrong 2, unread 1'
+[ $rc -eq 1 ] || { echo "FAIL check-profile: exit code $rc with failing examples"; failed=1; }
+checkfile=$(mktemp)
+printf '%s\t%s\t%s\n' g 9 'Ostatok 9 RUB' g 99 'Balans 99 RUB' g '' 'Ostatok 5 000 RUB v podarok' \
+    g 7 'Pokupka 7 RUB. Ostatok 9 RUB' >"$checkfile"
+same=$(wb --check "Z:${checkfile//\//\\}" --zero 'b"0"' --template '' Ostatok 'Ostatok %bm')
+rm -f "$checkfile"
+[ "$(cut -f1 <<<"$same")" = "$(cut -f1 <<<"$out")" ] ||
+    { printf 'FAIL check-profile: other verdicts than --check:\n%s\n%s\n' "$same" "$out"; failed=1; }
+# A malformed file: its line and what was expected, a non-zero exit.
+sed -i 's/^examples 4$/examples 5/' "$profile"
+out=$(wb --check-profile "Z:${profile//\//\\}")
+rc=$?
+check "check-profile: malformed" "$out" \
+    "saldovik parse: Z:${profile//\//\\} line 25: expected «example»: 4 examples of the 5 declared on line 8"
+[ $rc -eq 1 ] || { echo "FAIL check-profile: exit code $rc for a malformed file"; failed=1; }
+rm -f "$profile"
+
 # Bad arguments: one line of error, the usage, a non-zero exit.
 out=$(wb --parse '%bm' --sms x --bogus)
 rc=$?

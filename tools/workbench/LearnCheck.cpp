@@ -1,5 +1,7 @@
 #include "LearnCheck.h"
 
+#include "ProfileFile.h"
+
 #include <cwchar>
 #include <memory>
 
@@ -90,6 +92,49 @@ std::wstring Start(const std::wstring& sms)
     return L"«" + (sms.size() > 60 ? sms.substr(0, 60) + L"…" : sms) + L"»";
 }
 
+struct CheckTotals {
+    int count = 0, read = 0, wrong = 0, unread = 0;
+};
+
+// What the templates make of one SMS: read VALUE, wrong VALUE (want X) or unread. value:
+// as written in the SMS; empty: nothing must be read.
+std::wstring CheckLine(const LearnedSet& set, const std::wstring& zero, LearnVariable var, const Utf16* sms,
+                       size_t smsLength, const std::wstring& value, CheckTotals& totals)
+{
+    // The wanted value as the variable's scanner reads it, marked in the SMS or not.
+    LearnExample e = { sms, smsLength, LEARN_NO_VALUE, 0 };
+    LearnOutcome o;
+    CheckTemplates(set, zero.c_str(), zero.size(), var, &e, 1, &o);
+    ++totals.count;
+    if (value.empty()) {
+        if (o.templateIndex < 0) {
+            ++totals.read;
+            return L"read";
+        }
+        ++totals.wrong;
+        return std::wstring(L"wrong ") + o.value + L" (want nothing)";
+    }
+    Utf16 want[PARSE_VALUE_CHARS];
+    if (!LearnScanValue(value.c_str(), value.size(), var, want))
+        CopyBounded(want, value.c_str(), value.size());
+    if (o.templateIndex < 0) {
+        ++totals.unread;
+        return L"unread";
+    }
+    if (wcscmp(o.value, want) == 0) {
+        ++totals.read;
+        return std::wstring(L"read ") + o.value;
+    }
+    ++totals.wrong;
+    return std::wstring(L"wrong ") + o.value + L" (want " + want + L")";
+}
+
+std::wstring TotalsLine(const CheckTotals& t)
+{
+    return L"total " + std::to_wstring(t.count) + L": read " + std::to_wstring(t.read) + L", wrong " +
+           std::to_wstring(t.wrong) + L", unread " + std::to_wstring(t.unread) + L"\n";
+}
+
 }  // namespace
 
 int LearnFromFile(const std::wstring& text, LearnVariable var, void (*out)(const std::wstring&))
@@ -164,40 +209,58 @@ int CheckFile(const std::wstring& text, const std::vector<WorkbenchTemplate>& te
         CopyBounded(l.keyword, t.keyword.c_str(), t.keyword.size());
         CopyBounded(l.parse, t.parse.c_str(), t.parse.size());
     }
-    int read = 0, wrong = 0, unread = 0;
-    for (const Line& l : lines) {
-        // The wanted value as the variable's scanner reads it, marked in the SMS or not.
-        LearnExample e = l.example;
-        e.markStart = LEARN_NO_VALUE;
-        LearnOutcome o;
-        CheckTemplates(*set, zero.c_str(), zero.size(), var, &e, 1, &o);
-        std::wstring line;
-        if (l.value.empty()) {
-            if (o.templateIndex < 0) {
-                line = L"read";
-                ++read;
-            } else {
-                line = std::wstring(L"wrong ") + o.value + L" (want nothing)";
-                ++wrong;
-            }
-        } else {
-            Utf16 want[PARSE_VALUE_CHARS];
-            if (!LearnScanValue(l.value.c_str(), l.value.size(), var, want))
-                CopyBounded(want, l.value.c_str(), l.value.size());
-            if (o.templateIndex < 0) {
-                line = L"unread";
-                ++unread;
-            } else if (wcscmp(o.value, want) == 0) {
-                line = std::wstring(L"read ") + o.value;
-                ++read;
-            } else {
-                line = std::wstring(L"wrong ") + o.value + L" (want " + want + L")";
-                ++wrong;
-            }
-        }
-        out(line + L"\t" + l.group + L" " + Start(l.sms) + L"\n");
+    CheckTotals totals;
+    for (const Line& l : lines)
+        out(CheckLine(*set, zero, var, l.example.sms, l.example.smsLength, l.value, totals) + L"\t" + l.group + L" " +
+            Start(l.sms) + L"\n");
+    out(TotalsLine(totals));
+    return totals.wrong + totals.unread;
+}
+
+int CheckProfileFile(const std::string& bytes, void (*out)(const std::wstring&), std::wstring& error)
+{
+    std::unique_ptr<ProfileFileContents> file(new ProfileFileContents);
+    ProfileFileError e;
+    if (!ReadProfileFile(bytes.data(), bytes.size(), *file, e)) {
+        error = L"line " + std::to_wstring(e.line) + L": " + e.message;
+        return -1;
     }
-    out(L"total " + std::to_wstring(lines.size()) + L": read " + std::to_wstring(read) + L", wrong " +
-        std::to_wstring(wrong) + L", unread " + std::to_wstring(unread) + L"\n");
-    return wrong + unread;
+    const int count = file->Profile.Examples.GetCount();
+    std::vector<LearnOutcome> outcomes(static_cast<size_t>(count));
+    CheckProfileExamples(file->Profile, outcomes.data());
+    CheckTotals totals;
+    for (int k = 0; k < count; ++k) {
+        const CTaughtExample& x = file->Profile.Examples[k];
+        const LearnOutcome& o = outcomes[static_cast<size_t>(k)];
+        const bool noValue = x.Start < 0;
+        std::wstring line;
+        ++totals.count;
+        switch (o.verdict) {
+        case LEARN_READ:
+            ++totals.read;
+            line = noValue ? std::wstring(L"read") : std::wstring(L"read ") + o.value;
+            break;
+        case LEARN_UNREAD:
+            ++totals.unread;
+            line = L"unread";
+            break;
+        case LEARN_WRONG:
+            ++totals.wrong;
+            line = std::wstring(L"wrong ") + o.value + L" (want " + (noValue ? L"nothing" : o.wanted) + L")";
+            break;
+        default: {
+            // The marked text is no value of the variable's type: nothing can read it.
+            ++totals.unread;
+            std::wstring marked;
+            int occurrence = 0;
+            ExampleMark(x, marked, occurrence);
+            line = L"unread (the mark «" + marked + L"» is no value of type " + std::wstring(1, x.Var[1]) + L")";
+            break;
+        }
+        }
+        const std::wstring sms(x.Text, BoundedLength(x.Text, _countof(x.Text)));
+        out(line + L"\texample " + std::to_wstring(k + 1) + L" " + Start(sms) + L"\n");
+    }
+    out(TotalsLine(totals));
+    return totals.wrong + totals.unread;
 }

@@ -18,3 +18,7 @@ int LearnFromFile(const std::wstring& text, LearnVariable var, void (*out)(const
 // number not read as wanted.
 int CheckFile(const std::wstring& text, const std::vector<WorkbenchTemplate>& templates, const std::wstring& zero,
               LearnVariable var, void (*out)(const std::wstring&));
+// Runs a profile file's templates over its examples, from the file's reset set, and prints
+// per example what CheckFile prints per SMS. Returns the number not read as marked, or -1
+// with error set (its line and what was expected) for a malformed file.
+int CheckProfileFile(const std::string& bytes, void (*out)(const std::wstring&), std::wstring& error);

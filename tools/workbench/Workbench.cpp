@@ -25,6 +25,7 @@ const wchar_t kUsage[] =
     L"usage: saldovik parse [options] (--sms TEXT | --sms-file PATH)\n"
     L"       saldovik parse --learn FILE [--var LETTER]\n"
     L"       saldovik parse --check FILE --template ... [--var LETTER] [--zero SET]\n"
+    L"       saldovik parse --check-profile FILE\n"
     L"  --template CAPTION KEYWORD PARSE  a parse template (repeatable, tried in order);\n"
     L"                                    \"\" for no caption or keyword\n"
     L"  --parse PARSE                     a template without caption and keyword\n"
@@ -45,6 +46,9 @@ const wchar_t kUsage[] =
     L"                                    the SMS must read nothing)\n"
     L"  --check FILE                      run the templates over such a file: per SMS read,\n"
     L"                                    wrong or unread, then the totals\n"
+    L"  --check-profile FILE              run a profile file's templates over its examples,\n"
+    L"                                    as --check does; exits 1 when one is not read as\n"
+    L"                                    marked or the file is malformed\n"
     L"  --var LETTER                      the variable of --learn and --check (b; money, or\n"
     L"                                    LETTER and a type: bf)\n"
     L"Prints for each template whether its keyword occurs (or occurs in other letter\n"
@@ -137,7 +141,7 @@ FILETIME ParseTime(const std::wstring& text)
     return ft;
 }
 
-std::wstring ReadUtf8File(const std::wstring& path)
+std::string ReadFileBytes(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -149,6 +153,12 @@ std::wstring ReadUtf8File(const std::wstring& path)
     while (bytes.size() < (1u << 20) && ReadFile(file, buf, sizeof(buf), &got, nullptr) && got)
         bytes.append(buf, got);
     CloseHandle(file);
+    return bytes;
+}
+
+std::wstring ReadUtf8File(const std::wstring& path)
+{
+    std::string bytes = ReadFileBytes(path);
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
     // The line end an editor adds is not part of the message.
@@ -163,7 +173,7 @@ struct Options {
     std::vector<std::wstring> displays;
     std::vector<std::pair<wchar_t, std::wstring>> sets;
     std::wstring sms;
-    std::wstring learn, check;
+    std::wstring learn, check, checkProfile;
     LearnVariable var = { 'b', 'm' };
     bool haveSms = false;
     bool haveTime = false;
@@ -227,6 +237,11 @@ void ParseArguments(int argc, wchar_t** argv, CProfile& p, Options& o)
             o.learn = value(i, 1);
         } else if (a == L"--check") {
             o.check = value(i, 1);
+        } else if (a == L"--check-profile") {
+            if (argc != 3)
+                throw UsageError{ L"--check-profile takes the file alone: the templates, reset set and examples are in it" };
+            o.checkProfile = value(i, 1);
+            return;
         } else if (a == L"--var") {
             const std::wstring v = value(i, 1);
             if (v.empty() || v.size() > 2 || !IsCharAlphaW(v[0]) || (v.size() == 2 && !IsCharAlphaW(v[1])))
@@ -456,7 +471,14 @@ int main()
             p.SMS_N = 0;
             Options o;
             ParseArguments(argc, argv, p, o);
-            if (!o.learn.empty()) {
+            if (!o.checkProfile.empty()) {
+                std::wstring error;
+                const int failed = CheckProfileFile(ReadFileBytes(o.checkProfile), Out, error);
+                if (failed < 0)
+                    throw RunError{ o.checkProfile + L" " + error };
+                if (failed != 0)
+                    rc = 1;
+            } else if (!o.learn.empty()) {
                 if (LearnFromFile(ReadUtf8File(o.learn), o.var, Out) != 0)
                     rc = 1;
             } else if (!o.check.empty()) {

@@ -1,0 +1,322 @@
+#include "ProfileTransfer.h"
+
+#include "Cfg.h"
+#include "ConfigFrame.h"
+#include "IncomingPage.h"
+#include "InstallPaths.h"
+#include "Learner.h"
+#include "ProfileFile.h"
+#include "RequestsPage.h"
+#include "Screen.h"
+#include "Settings.h"
+#include "Strings.h"
+#include "TabFrame.h"
+#include "filedialog.h"
+#include "messagebox.h"
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A profile file is a few kilobytes; anything far beyond is no profile.
+const DWORD kMaxFileBytes = 1u << 20;
+
+template <size_t N>
+std::wstring Field(const WCHAR (&text)[N])
+{
+    size_t n = 0;
+    while (n < N && text[n])
+        ++n;
+    return std::wstring(text, n);
+}
+
+std::wstring Format(UINT id, ...)
+{
+    WCHAR buf[1024];
+    va_list args;
+    va_start(args, id);
+    _vsnwprintf(buf, _countof(buf) - 1, LoadStr(id), args);
+    va_end(args);
+    buf[_countof(buf) - 1] = 0;
+    return buf;
+}
+
+int Ask(HWND owner, const std::wstring& text, UINT titleId, UINT flags)
+{
+    return MessageBoxW(owner, text.c_str(), LoadStr(titleId), flags);
+}
+
+// The definition of p with the display items the store holds for its caption now: they
+// belong to the Today item, which may have changed them since this program loaded them.
+void ExportedDefinition(const CProfile& p, CProfile& out)
+{
+    wcscpy(out.Capt, p.Capt);
+    wcscpy(out.Numb, p.Numb);
+    wcscpy(out.Fltr, p.Fltr);
+    wcscpy(out.Zero, p.Zero);
+    wcscpy(out.Log, p.Log);
+    wcscpy(out.LogTmpl, p.LogTmpl);
+    for (int k = 0; k < p.Templates.GetCount(); ++k)
+        out.Templates.Append(p.Templates[k]);
+    for (int k = 0; k < p.Examples.GetCount(); ++k)
+        out.Examples.Append(p.Examples[k]);
+    for (int n = 0;; ++n) {
+        CProfile stored;
+        if (!stored.Load(n))
+            break;
+        if (wcscmp(stored.Capt, p.Capt) == 0) {
+            for (int k = 0; k < stored.DisplayItems.GetCount(); ++k)
+                out.DisplayItems.Append(stored.DisplayItems[k]);
+            return;
+        }
+    }
+    for (int k = 0; k < p.DisplayItems.GetCount(); ++k)
+        out.DisplayItems.Append(p.DisplayItems[k]);
+}
+
+bool ReadWholeFile(LPCWSTR path, std::string& bytes)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxFileBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes.empty() || (ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                               got == bytes.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+// The file written whole under another name, then put in place.
+bool WriteWholeFile(LPCWSTR path, const std::string& bytes)
+{
+    const std::wstring temp = std::wstring(path) + L".part";
+    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    ok = CloseHandle(file) && ok;
+    ok = ok && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok)
+        DeleteFileW(temp.c_str());
+    return ok;
+}
+
+std::wstring Shortened(const WCHAR* text, size_t most)
+{
+    std::wstring s(text);
+    for (wchar_t& c : s)
+        if (c == L'\n' || c == L'\r' || c == L'\t')
+            c = L' ';
+    return s.size() > most ? s.substr(0, most) + L"…" : s;
+}
+
+// What the examples read, one line per example that fails.
+std::wstring ExamplesReport(const ProfileFileContents& file, int& failed)
+{
+    const int count = file.Profile.Examples.GetCount();
+    failed = 0;
+    if (count == 0)
+        return Format(IDS_IMPORT_NO_EXAMPLES, file.Profile.Capt);
+    std::vector<LearnOutcome> outcomes(static_cast<size_t>(count));
+    const int read = CheckProfileExamples(file.Profile, outcomes.data());
+    failed = count - read;
+    std::wstring text = Format(IDS_IMPORT_EXAMPLES, file.Profile.Capt, count, read);
+    int listed = 0;
+    for (int k = 0; k < count; ++k) {
+        const LearnOutcome& o = outcomes[static_cast<size_t>(k)];
+        if (o.verdict == LEARN_READ)
+            continue;
+        if (++listed > 5) {
+            text += L"\n" + Format(IDS_IMPORT_MORE_FAILED, failed - 5);
+            break;
+        }
+        const CTaughtExample& e = file.Profile.Examples[k];
+        const std::wstring sms = Shortened(e.Text, 24);
+        std::wstring why;
+        if (o.verdict == LEARN_UNREAD)
+            why = LoadStr(IDS_EXAMPLE_UNREAD);
+        else if (o.verdict == LEARN_WRONG && e.Start < 0)
+            why = Format(IDS_EXAMPLE_WRONG_NONE, o.value);
+        else if (o.verdict == LEARN_WRONG)
+            why = Format(IDS_EXAMPLE_WRONG, o.value, o.wanted);
+        else
+            why = Format(IDS_EXAMPLE_BAD_MARK, static_cast<wint_t>(e.Var[1]));
+        text += L"\n" + Format(IDS_EXAMPLE_LINE, k + 1, sms.c_str(), why.c_str());
+    }
+    return text;
+}
+
+// The Requests page's list gets a row for each request added behind its back.
+void SyncRequestRows(HWND inFrame)
+{
+    // Only the program's own frame carries its object in the window's user data.
+    HWND root = GetAncestor(inFrame, GA_ROOT);
+    WCHAR cls[32] = L"";
+    if (!root || !GetClassNameW(root, cls, 32) || wcscmp(cls, CFG_WINDOW_CLASS) != 0)
+        return;
+    CTabFrame* frame = dynamic_cast<CTabFrame*>(reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(root, GWLP_USERDATA)));
+    if (!frame)
+        return;
+    for (int i = 0; i < frame->GetPageCount(); ++i)
+        if (CRequestsPage* page = dynamic_cast<CRequestsPage*>(frame->GetPage(i)))
+            if (CPropList* list = page->GetList()) {
+                while (list->GetHwnd() && list->GetCount() < g_Settings.Requests.GetCount())
+                    if (list->InsertItem(nullptr, -1) < 0)
+                        break;
+                InvalidateRect(list->GetHwnd(), nullptr, FALSE);
+            }
+}
+
+bool SameRequest(const CRequest& a, const CRequest& b)
+{
+    return Field(a.Capt) == Field(b.Capt) && Field(a.Numb) == Field(b.Numb) && Field(a.Text) == Field(b.Text);
+}
+
+}  // namespace
+
+void AddTransferCommands(HMENU menu, bool row)
+{
+    if (!menu)
+        return;
+    if (row)
+        AppendMenuW(menu, MF_STRING, IDM_PROFILE_EXPORT, LoadStr(IDS_MENU_EXPORT));
+    AppendMenuW(menu, MF_STRING, IDM_PROFILE_IMPORT, LoadStr(IDS_MENU_IMPORT));
+}
+
+bool ExportProfile(const CProfile& p, LPCWSTR path)
+{
+    std::unique_ptr<CProfile> definition(new (std::nothrow) CProfile);
+    if (!definition)
+        return false;
+    ExportedDefinition(p, *definition);
+    return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests));
+}
+
+void ExportProfileDialog(HWND owner, const CProfile& p)
+{
+    // The caption as the file's name, without the characters a name cannot hold.
+    WCHAR file[MAX_PATH] = L"";
+    size_t n = 0;
+    for (const WCHAR* c = p.Capt; *c && c < p.Capt + _countof(p.Capt) && n < 200; ++c)
+        file[n++] = wcschr(L"\\/:*?\"<>|", *c) || *c < 0x20 ? L'_' : *c;
+    wcscpy(file + n, n ? L".profile" : L"profile.profile");
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = L"*.profile\0*.profile\0*.*\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = L"profile";
+    ofn.lpstrTitle = LoadStr(IDS_EXPORT_TITLE);
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    if (!GetSaveFileNameW(&ofn))
+        return;
+    // The name alone: a whole path is one long word that the box cannot wrap.
+    if (ExportProfile(p, file))
+        Ask(owner, Format(IDS_EXPORT_DONE, p.Capt, file + ofn.nFileOffset), IDS_EXPORT_TITLE,
+            MB_OK | MB_ICONINFORMATION);
+    else
+        Ask(owner, Format(IDS_EXPORT_FAILED, file + ofn.nFileOffset), IDS_EXPORT_TITLE, MB_OK | MB_ICONERROR);
+}
+
+void ImportProfileDialog(HWND owner, CProfileList& list)
+{
+    WCHAR file[MAX_PATH] = L"";
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = L"*.profile\0*.profile\0*.*\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = LoadStr(IDS_IMPORT_TITLE);
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (GetOpenFileNameW(&ofn))
+        ImportProfile(owner, list, file);
+}
+
+bool ImportProfile(HWND owner, CProfileList& list, LPCWSTR path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        Ask(owner, Format(IDS_IMPORT_UNREADABLE, path), IDS_IMPORT_TITLE, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    std::unique_ptr<ProfileFileContents> file(new (std::nothrow) ProfileFileContents);
+    if (!file)
+        return false;
+    ProfileFileError error;
+    if (!ReadProfileFile(bytes.data(), bytes.size(), *file, error)) {
+        Ask(owner, Format(IDS_IMPORT_MALFORMED, path, error.line, error.message.c_str()), IDS_IMPORT_TITLE,
+            MB_OK | MB_ICONERROR);
+        return false;
+    }
+
+    int failed = 0;
+    const std::wstring report = ExamplesReport(*file, failed);
+    if (Ask(owner, report + L"\n\n" + LoadStr(IDS_IMPORT_KEEP), IDS_IMPORT_TITLE,
+            MB_YESNO | (failed ? MB_ICONWARNING : MB_ICONQUESTION)) != IDYES)
+        return false;
+
+    // A profile of the same number: its definition updated, or a new one beside it.
+    CProfile* same = nullptr;
+    if (file->Profile.Numb[0])
+        for (int r = 0; r < list.GetCount() && !same; ++r)
+            if (CProfile* p = list.GetProfile(r))
+                if (wcscmp(p->Numb, file->Profile.Numb) == 0)
+                    same = p;
+    bool update = false;
+    if (same) {
+        const int answer = Ask(owner, Format(IDS_IMPORT_UPDATE, same->Numb, same->Capt), IDS_IMPORT_TITLE,
+                               MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        update = answer == IDYES;
+    }
+    // The file may name any file of the device to append to: only with the user's word.
+    bool takeLog = false;
+    if (file->Profile.Log[0])
+        takeLog = Ask(owner, Format(IDS_IMPORT_LOG, file->Profile.Log), IDS_IMPORT_TITLE,
+                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+
+    CProfile* target = same;
+    if (!update) {
+        const int row = list.AddProfile(-1);
+        target = row >= 0 ? list.GetProfile(row) : nullptr;
+        if (!target)
+            return false;
+    }
+    TakeProfileFile(*file, *target, update, takeLog, g_bHiRes);
+    if (!update) {
+        // A profile's message folder is named by its caption: two must not share one.
+        UniqueCaption(target->Capt, [&](const WCHAR* caption) {
+            for (int r = 0; r < list.GetCount(); ++r) {
+                const CProfile* p = list.GetProfile(r);
+                if (p && p != target && wcscmp(p->Capt, caption) == 0)
+                    return true;
+            }
+            return false;
+        });
+        target->IconImage.LoadFile(target->Icon[0] ? target->Icon : ICON_DEFAULT_PATH);
+    }
+
+    for (int k = 0; k < file->Requests.GetCount(); ++k) {
+        bool known = false;
+        for (int i = 0; i < g_Settings.Requests.GetCount() && !known; ++i)
+            known = SameRequest(g_Settings.Requests[i], file->Requests[k]);
+        if (!known)
+            g_Settings.Requests.Append(file->Requests[k]);
+    }
+    SyncRequestRows(list.GetHwnd());
+    InvalidateRect(list.GetHwnd(), nullptr, FALSE);
+    return true;
+}

@@ -1,0 +1,975 @@
+#include "ProfileFile.h"
+
+#include "Learner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+namespace {
+
+const char kMagic[] = "saldovik-profile";
+const int kVersion = 1;
+
+template <size_t N>
+size_t FieldLength(const WCHAR (&text)[N])
+{
+    size_t n = 0;
+    while (n < N && text[n])
+        ++n;
+    return n;
+}
+
+// --- UTF-8 -----------------------------------------------------------------------------
+
+void AppendUtf8(std::string& out, unsigned long c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Decodes one line of strict UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) into UTF-16; false at the first byte that is not.
+bool DecodeUtf8(const char* s, size_t n, std::wstring& out)
+{
+    out.clear();
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        const unsigned c = b[i];
+        unsigned long cp;
+        size_t more;
+        if (c < 0x80) {
+            cp = c;
+            more = 0;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            cp = c & 0x1F;
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            cp = c & 0x0F;
+            more = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            cp = c & 0x07;
+            more = 3;
+        } else {
+            return false;
+        }
+        if (i + more >= n && more > 0)
+            return false;
+        for (size_t k = 1; k <= more; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(cp);
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+// --- Writing ---------------------------------------------------------------------------
+
+// A text as a quoted string: backslash, quote, tab, line ends and other control
+// characters escaped, a surrogate without its partner as \uXXXX (UTF-8 cannot carry it).
+std::string Quoted(const WCHAR* text, size_t n)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned c = text[i];
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((static_cast<unsigned long>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF)) {
+            char esc[8];
+            snprintf(esc, sizeof(esc), "\\u%04X", c);
+            out += esc;
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out + "\"";
+}
+
+template <size_t N>
+std::string Quoted(const WCHAR (&text)[N])
+{
+    return Quoted(text, FieldLength(text));
+}
+
+std::string Number(long n)
+{
+    char buf[24];
+    snprintf(buf, sizeof(buf), "%ld", n);
+    return buf;
+}
+
+// The shortest decimal that reads back as the same float, with an exponent only where
+// plain digits cannot say it in nine (50, not 5e+01).
+std::string FloatText(float value)
+{
+    char buf[48];
+    std::string exact;
+    for (int precision = 1; precision <= 9; ++precision) {
+        snprintf(buf, sizeof(buf), "%.*g", precision, static_cast<double>(value));
+        if (strtof(buf, nullptr) != value)
+            continue;
+        if (!strchr(buf, 'e'))
+            return buf;
+        if (exact.empty())
+            exact = buf;
+    }
+    return exact.empty() ? buf : exact;
+}
+
+std::string ColourText(COLORREF c)
+{
+    char buf[16];
+    snprintf(buf, sizeof(buf), "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return buf;
+}
+
+// --- The display item's fields: one table serves writing, reading and conversion ---------
+
+enum FieldKind { KIND_TEXT, KIND_BYTE, KIND_FLAG, KIND_COLOUR, KIND_FLOAT, KIND_SHORT };
+
+struct ItemField {
+    const char* key;
+    FieldKind kind;
+    bool pixels;  // a size in pixels of the screen class
+    int low, high;  // range of a number
+    void* (*at)(CDisplayItem&);
+    size_t capacity;  // of a text
+};
+
+const ItemField kItemFields[] = {
+    { "text", KIND_TEXT, false, 0, 0, [](CDisplayItem& d) -> void* { return d.Capt; }, 100 },
+    { "font", KIND_TEXT, false, 0, 0, [](CDisplayItem& d) -> void* { return d.FntN; }, 32 },
+    { "size", KIND_BYTE, true, 1, 255, [](CDisplayItem& d) -> void* { return &d.Fnt.bSize; }, 0 },
+    { "bold", KIND_FLAG, false, 0, 1, [](CDisplayItem& d) -> void* { return &d.Fnt.bBold; }, 0 },
+    { "italic", KIND_FLAG, false, 0, 1, [](CDisplayItem& d) -> void* { return &d.Fnt.bItalic; }, 0 },
+    { "smooth", KIND_FLAG, false, 0, 1, [](CDisplayItem& d) -> void* { return &d.Fnt.bSmooth; }, 0 },
+    { "theme-colour", KIND_FLAG, false, 0, 1, [](CDisplayItem& d) -> void* { return &d.ThClr; }, 0 },
+    { "colour", KIND_COLOUR, false, 0, 0, [](CDisplayItem& d) -> void* { return &d.Clr; }, 0 },
+    { "critical", KIND_FLOAT, false, 0, 0, [](CDisplayItem& d) -> void* { return &d.CrV; }, 0 },
+    { "critical-colour", KIND_COLOUR, false, 0, 0, [](CDisplayItem& d) -> void* { return &d.CrClr; }, 0 },
+    { "x", KIND_SHORT, true, -32768, 32767, [](CDisplayItem& d) -> void* { return &d.Pos.x; }, 0 },
+    { "y", KIND_SHORT, true, -32768, 32767, [](CDisplayItem& d) -> void* { return &d.Pos.y; }, 0 },
+};
+
+// A flag is a BYTE of the font style or the int ThClr.
+bool FlagValue(const ItemField& f, CDisplayItem& d)
+{
+    void* p = f.at(d);
+    return p == &d.ThClr ? d.ThClr != 0 : *static_cast<BYTE*>(p) != 0;
+}
+
+void SetFlag(const ItemField& f, CDisplayItem& d, bool on)
+{
+    void* p = f.at(d);
+    if (p == &d.ThClr)
+        d.ThClr = on ? 1 : 0;
+    else
+        *static_cast<BYTE*>(p) = on ? 1 : 0;
+}
+
+std::string ItemValue(const ItemField& f, CDisplayItem& d)
+{
+    void* p = f.at(d);
+    switch (f.kind) {
+    case KIND_TEXT:
+        return Quoted(static_cast<WCHAR*>(p), [&] {
+            size_t n = 0;
+            while (n < f.capacity && static_cast<WCHAR*>(p)[n])
+                ++n;
+            return n;
+        }());
+    case KIND_BYTE:
+        return Number(*static_cast<BYTE*>(p));
+    case KIND_FLAG:
+        return FlagValue(f, d) ? "yes" : "no";
+    case KIND_COLOUR:
+        return ColourText(*static_cast<COLORREF*>(p));
+    case KIND_FLOAT:
+        return FloatText(*static_cast<float*>(p));
+    case KIND_SHORT:
+        return Number(*static_cast<SHORT*>(p));
+    }
+    return std::string();
+}
+
+// --- Reading ---------------------------------------------------------------------------
+
+struct Failure {
+    std::wstring message;
+};
+
+std::wstring Wide(const char* ascii)
+{
+    std::wstring w;
+    while (*ascii)
+        w += static_cast<wchar_t>(static_cast<unsigned char>(*ascii++));
+    return w;
+}
+
+std::wstring Key(const char* key)
+{
+    return L"«" + Wide(key) + L"»";
+}
+
+// One argument of a line: a quoted text (escapes resolved) or a bare word.
+struct Arg {
+    std::wstring text;
+    bool quoted;
+};
+
+struct LineTokens {
+    std::wstring key;
+    Arg args[3];
+    int count;
+};
+
+bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+
+int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return -1;
+}
+
+// Splits a line that is neither empty nor a comment into its key and arguments.
+LineTokens Tokenize(const std::wstring& line)
+{
+    LineTokens t = {};
+    size_t i = 0;
+    while (i < line.size() && IsSpace(line[i]))
+        ++i;
+    const size_t keyStart = i;
+    while (i < line.size() && ((line[i] >= L'a' && line[i] <= L'z') || line[i] == L'-'))
+        ++i;
+    t.key = line.substr(keyStart, i - keyStart);
+    if (t.key.empty() || (i < line.size() && !IsSpace(line[i])))
+        throw Failure{ L"expected a key (lower-case letters and -) at the start of the line" };
+    for (;;) {
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
+        if (t.count == 3)
+            throw Failure{ L"too many values after " + Key(std::string(t.key.begin(), t.key.end()).c_str()) };
+        Arg& a = t.args[t.count++];
+        if (line[i] == L'"') {
+            a.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const wchar_t c = line[i++];
+                if (c == L'"') {
+                    closed = true;
+                    break;
+                }
+                if (c != L'\\') {
+                    a.text += c;
+                    continue;
+                }
+                if (i >= line.size())
+                    break;
+                const wchar_t e = line[i++];
+                if (e == L'\\' || e == L'"')
+                    a.text += e;
+                else if (e == L't')
+                    a.text += L'\t';
+                else if (e == L'n')
+                    a.text += L'\n';
+                else if (e == L'r')
+                    a.text += L'\r';
+                else if (e == L'u') {
+                    unsigned v = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const int d = i < line.size() ? HexDigit(line[i]) : -1;
+                        if (d < 0)
+                            throw Failure{ L"expected four hexadecimal digits after \\u" };
+                        v = v * 16 + static_cast<unsigned>(d);
+                        ++i;
+                    }
+                    if (v == 0)
+                        throw Failure{ L"a text cannot hold \\u0000" };
+                    a.text += static_cast<wchar_t>(v);
+                } else {
+                    throw Failure{ std::wstring(L"unknown escape \\") + e + L" (known: \\\\ \\\" \\t \\n \\r \\uXXXX)" };
+                }
+            }
+            if (!closed)
+                throw Failure{ L"the quoted text does not end: expected a closing \"" };
+            if (i < line.size() && !IsSpace(line[i]))
+                throw Failure{ L"expected a space after the closing \"" };
+        } else {
+            a.quoted = false;
+            const size_t start = i;
+            while (i < line.size() && !IsSpace(line[i]))
+                ++i;
+            a.text = line.substr(start, i - start);
+        }
+    }
+    return t;
+}
+
+std::string Narrow(const std::wstring& w)
+{
+    return std::string(w.begin(), w.end());
+}
+
+void NeedArgs(const LineTokens& t, int count, const wchar_t* what)
+{
+    if (t.count != count)
+        throw Failure{ Key(Narrow(t.key).c_str()) + L" needs " + what };
+}
+
+template <size_t N>
+void TakeText(const LineTokens& t, WCHAR (&field)[N])
+{
+    NeedArgs(t, 1, L"one quoted text");
+    if (!t.args[0].quoted)
+        throw Failure{ Key(Narrow(t.key).c_str()) + L" needs its text in quotes: \"...\"" };
+    const std::wstring& s = t.args[0].text;
+    if (s.size() > N - 1)
+        throw Failure{ Key(Narrow(t.key).c_str()) + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
+                       std::to_wstring(N - 1) };
+    wmemcpy(field, s.c_str(), s.size());
+    field[s.size()] = 0;
+}
+
+long TakeNumber(const std::wstring& s, long low, long high, const std::wstring& key)
+{
+    const std::string a = Narrow(s);
+    char* end = nullptr;
+    const long v = a.empty() || a.size() > 12 ? 0 : strtol(a.c_str(), &end, 10);
+    if (a.empty() || a.size() > 12 || *end || s.find_first_not_of(L"-0123456789") != std::wstring::npos || v < low ||
+        v > high)
+        throw Failure{ key + L" needs a whole number from " + std::to_wstring(low) + L" to " + std::to_wstring(high) +
+                       L", not «" + s + L"»" };
+    return v;
+}
+
+long TakeCount(const LineTokens& t)
+{
+    NeedArgs(t, 1, L"a count");
+    return TakeNumber(t.args[0].text, 0, 10000, Key(Narrow(t.key).c_str()));
+}
+
+void TakeItemField(const ItemField& f, const LineTokens& t, CDisplayItem& d)
+{
+    const std::wstring key = Key(f.key);
+    if (f.kind == KIND_TEXT) {
+        NeedArgs(t, 1, L"one quoted text");
+        const std::wstring& s = t.args[0].text;
+        if (!t.args[0].quoted)
+            throw Failure{ key + L" needs its text in quotes: \"...\"" };
+        if (s.size() > f.capacity - 1)
+            throw Failure{ key + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
+                           std::to_wstring(f.capacity - 1) };
+        WCHAR* p = static_cast<WCHAR*>(f.at(d));
+        wmemcpy(p, s.c_str(), s.size());
+        p[s.size()] = 0;
+        return;
+    }
+    NeedArgs(t, 1, L"one value");
+    const std::wstring& s = t.args[0].text;
+    void* p = f.at(d);
+    switch (f.kind) {
+    case KIND_BYTE:
+        *static_cast<BYTE*>(p) = static_cast<BYTE>(TakeNumber(s, f.low, f.high, key));
+        break;
+    case KIND_SHORT:
+        *static_cast<SHORT*>(p) = static_cast<SHORT>(TakeNumber(s, f.low, f.high, key));
+        break;
+    case KIND_FLAG:
+        if (s != L"yes" && s != L"no")
+            throw Failure{ key + L" needs yes or no, not «" + s + L"»" };
+        SetFlag(f, d, s == L"yes");
+        break;
+    case KIND_COLOUR: {
+        int digits[6];
+        bool ok = s.size() == 7 && s[0] == L'#';
+        for (int k = 0; ok && k < 6; ++k)
+            ok = (digits[k] = HexDigit(s[1 + k])) >= 0;
+        if (!ok)
+            throw Failure{ key + L" needs a colour #RRGGBB (hexadecimal), not «" + s + L"»" };
+        *static_cast<COLORREF*>(p) = RGB(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
+        break;
+    }
+    case KIND_FLOAT: {
+        const std::string a = Narrow(s);
+        char* end = nullptr;
+        const float v = a.empty() || s.find_first_not_of(L"+-.0123456789eE") != std::wstring::npos
+                            ? 0.0f
+                            : strtof(a.c_str(), &end);
+        if (!end || *end || !std::isfinite(v))
+            throw Failure{ key + L" needs a number such as 50 or -12.5, not «" + s + L"»" };
+        *static_cast<float*>(p) = v;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The sections in the order a file holds them.
+enum Section { SEC_HEADER, SEC_TEMPLATES, SEC_ITEMS, SEC_REQUESTS, SEC_EXAMPLES, SEC_END };
+
+const char* const kSectionKeys[] = { "", "templates", "items", "requests", "examples", "end" };
+const char* const kBlockKeys[] = { "", "template", "item", "request", "example", "" };
+
+struct HeaderField {
+    const char* key;
+    WCHAR* (*at)(CProfile&);
+    size_t capacity;
+};
+
+const HeaderField kHeaderFields[] = {
+    { "caption", [](CProfile& p) -> WCHAR* { return p.Capt; }, 32 },
+    { "number", [](CProfile& p) -> WCHAR* { return p.Numb; }, 32 },
+    { "keyword", [](CProfile& p) -> WCHAR* { return p.Fltr; }, 32 },
+    { "reset", [](CProfile& p) -> WCHAR* { return p.Zero; }, 32 },
+    { "log-file", [](CProfile& p) -> WCHAR* { return p.Log; }, 260 },
+    { "log-line", [](CProfile& p) -> WCHAR* { return p.LogTmpl; }, 260 },
+};
+
+void TakeHeaderText(const HeaderField& f, const LineTokens& t, CProfile& p)
+{
+    NeedArgs(t, 1, L"one quoted text");
+    if (!t.args[0].quoted)
+        throw Failure{ Key(f.key) + L" needs its text in quotes: \"...\"" };
+    const std::wstring& s = t.args[0].text;
+    if (s.size() > f.capacity - 1)
+        throw Failure{ Key(f.key) + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
+                       std::to_wstring(f.capacity - 1) };
+    WCHAR* dst = f.at(p);
+    wmemcpy(dst, s.c_str(), s.size());
+    dst[s.size()] = 0;
+}
+
+// An example block as read, its mark resolved when the block ends.
+struct PendingExample {
+    int line = 0;
+    bool haveSms = false, haveValue = false, haveVar = false, noValue = false;
+    int valueLine = 0;
+    std::wstring value;
+    int occurrence = 1;
+    CTaughtExample e = {};
+};
+
+class Reader {
+public:
+    explicit Reader(ProfileFileContents& out) : m_out(out) {}
+
+    void Line(int number, const std::wstring& text);
+    void End(int lastLine);
+
+private:
+    void OpenSection(Section s, int number, const LineTokens& t);
+    void CloseBlock();
+    void CloseSection(int number);
+    void Field(const LineTokens& t, int number);
+    bool Seen(const std::string& key);
+
+    ProfileFileContents& m_out;
+    bool m_started = false;
+    Section m_section = SEC_HEADER;
+    int m_declared = 0, m_declaredLine = 0, m_blocks = 0;
+    std::string m_seen;  // keys of the current block or header, each once: ";key;"
+    CParseTemplate m_template = {};
+    CDisplayItem m_item = {};
+    CRequest m_request = {};
+    PendingExample m_example;
+};
+
+bool Reader::Seen(const std::string& key)
+{
+    const std::string mark = ";" + key + ";";
+    if (m_seen.find(mark) != std::string::npos)
+        return true;
+    m_seen += mark;
+    return false;
+}
+
+std::wstring Plural(const char* blockKey, int n)
+{
+    return std::to_wstring(n) + L" " + Wide(blockKey) + (n == 1 ? L"" : L"s");
+}
+
+void Reader::CloseBlock()
+{
+    if (m_blocks == 0)
+        return;
+    switch (m_section) {
+    case SEC_TEMPLATES:
+        m_out.Profile.Templates.Append(m_template);
+        break;
+    case SEC_ITEMS:
+        m_out.Profile.DisplayItems.Append(m_item);
+        break;
+    case SEC_REQUESTS:
+        m_out.Requests.Append(m_request);
+        break;
+    case SEC_EXAMPLES: {
+        PendingExample& x = m_example;
+        if (!x.haveSms || !x.haveValue || !x.haveVar)
+            throw Failure{ L"the example of line " + std::to_wstring(x.line) + L" lacks " +
+                           (!x.haveSms ? L"«sms»" : !x.haveValue ? L"«value»" : L"«variable»") };
+        if (x.noValue) {
+            x.e.Start = -1;
+            x.e.Length = 0;
+        } else {
+            const std::wstring sms(x.e.Text);
+            size_t at = std::wstring::npos;
+            for (int k = 0; k < x.occurrence; ++k) {
+                at = sms.find(x.value, at == std::wstring::npos ? 0 : at + 1);
+                if (at == std::wstring::npos)
+                    break;
+            }
+            if (at == std::wstring::npos)
+                throw Failure{ L"«" + x.value + L"» does not occur " +
+                               (x.occurrence == 1 ? std::wstring(L"") : std::to_wstring(x.occurrence) + L" times ") +
+                               L"in the example's SMS (line " + std::to_wstring(x.valueLine) + L")" };
+            x.e.Start = static_cast<int>(at);
+            x.e.Length = static_cast<int>(x.value.size());
+        }
+        m_out.Profile.Examples.Append(x.e);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Reader::CloseSection(int number)
+{
+    (void)number;
+    CloseBlock();
+    if (m_section != SEC_HEADER && m_blocks != m_declared)
+        throw Failure{ L"expected «" + Wide(kBlockKeys[m_section]) + L"»: " + Plural(kBlockKeys[m_section], m_blocks) +
+                       L" of the " + std::to_wstring(m_declared) + L" declared on line " +
+                       std::to_wstring(m_declaredLine) };
+}
+
+void Reader::OpenSection(Section s, int number, const LineTokens& t)
+{
+    if (s <= m_section)
+        throw Failure{ L"«" + t.key + L"» comes once, in the order templates, items, requests, examples, end" };
+    CloseSection(number);
+    if (s == SEC_REQUESTS || s == SEC_EXAMPLES || s == SEC_ITEMS || s == SEC_TEMPLATES) {
+        m_declared = static_cast<int>(TakeCount(t));
+        m_declaredLine = number;
+        if (s == SEC_REQUESTS && m_declared > 0 && !m_out.Profile.Numb[0])
+            throw Failure{ L"requests go to the profile's number: «number» must not be empty" };
+    } else {
+        NeedArgs(t, 0, L"nothing after it");
+        m_declared = 0;
+    }
+    m_section = s;
+    m_blocks = 0;
+    m_seen.clear();
+}
+
+void Reader::Field(const LineTokens& t, int number)
+{
+    const std::string key = Narrow(t.key);
+    for (int s = SEC_TEMPLATES; s <= SEC_END; ++s)
+        if (key == kSectionKeys[s])
+            return OpenSection(static_cast<Section>(s), number, t);
+
+    if (m_section == SEC_HEADER) {
+        for (const HeaderField& f : kHeaderFields)
+            if (key == f.key) {
+                if (Seen(key))
+                    throw Failure{ Key(f.key) + L" is given twice" };
+                return TakeHeaderText(f, t, m_out.Profile);
+            }
+        if (key == "screen") {
+            if (Seen(key))
+                throw Failure{ L"«screen» is given twice" };
+            NeedArgs(t, 1, L"normal or high");
+            if (t.args[0].text != L"normal" && t.args[0].text != L"high")
+                throw Failure{ L"«screen» needs normal or high, not «" + t.args[0].text + L"»" };
+            m_out.HiRes = t.args[0].text == L"high";
+            return;
+        }
+        throw Failure{ L"unknown key «" + t.key +
+                       L"»; expected caption, number, keyword, reset, log-file, log-line, screen or templates" };
+    }
+    if (m_section == SEC_END)
+        throw Failure{ L"nothing may follow «end»" };
+
+    if (key == kBlockKeys[m_section]) {
+        NeedArgs(t, 0, L"nothing after it; its fields follow on lines of their own");
+        CloseBlock();
+        if (m_blocks == m_declared)
+            throw Failure{ L"more " + Wide(kBlockKeys[m_section]) + L"s than the " + std::to_wstring(m_declared) +
+                           L" declared on line " + std::to_wstring(m_declaredLine) };
+        ++m_blocks;
+        m_seen.clear();
+        m_template = CParseTemplate{};
+        m_item.SetDefaults();
+        // The defaults of the file's screen class, whatever this screen is.
+        m_item.Fnt.bSize = static_cast<BYTE>(m_out.HiRes ? 26 : 13);
+        m_item.Pos.x = static_cast<SHORT>(m_out.HiRes ? 48 : 24);
+        m_item.Pos.y = static_cast<SHORT>(m_out.HiRes ? -2 : -1);
+        m_request = CRequest{};
+        m_example = PendingExample{};
+        m_example.line = number;
+        return;
+    }
+    if (m_blocks == 0)
+        throw Failure{ L"expected «" + Wide(kBlockKeys[m_section]) + L"» before its fields, not «" + t.key + L"»" };
+    if (Seen(key))
+        throw Failure{ L"«" + t.key + L"» is given twice in this " + Wide(kBlockKeys[m_section]) };
+
+    switch (m_section) {
+    case SEC_TEMPLATES:
+        if (key == "caption")
+            return TakeText(t, m_template.Capt);
+        if (key == "keyword")
+            return TakeText(t, m_template.Numb);
+        if (key == "parse")
+            return TakeText(t, m_template.Text);
+        throw Failure{ L"unknown key «" + t.key + L"» in a template; expected caption, keyword or parse" };
+    case SEC_ITEMS: {
+        std::wstring known;
+        for (const ItemField& f : kItemFields) {
+            if (key == f.key)
+                return TakeItemField(f, t, m_item);
+            known += (known.empty() ? L"" : L", ") + Wide(f.key);
+        }
+        throw Failure{ L"unknown key «" + t.key + L"» in an item; expected " + known };
+    }
+    case SEC_REQUESTS:
+        if (key == "caption")
+            return TakeText(t, m_request.Capt);
+        if (key == "text")
+            return TakeText(t, m_request.Text);
+        throw Failure{ L"unknown key «" + t.key + L"» in a request; expected caption or text" };
+    case SEC_EXAMPLES: {
+        PendingExample& x = m_example;
+        if (key == "sms") {
+            TakeText(t, x.e.Text);
+            x.haveSms = true;
+            return;
+        }
+        if (key == "variable") {
+            NeedArgs(t, 1, L"its letter and type, such as bm");
+            const std::wstring& v = t.args[0].text;
+            if (v.size() != 2 || v[0] == L'"' || v[1] == L'"')
+                throw Failure{ L"«variable» needs its letter and type, two characters such as bm, not «" + v + L"»" };
+            x.e.Var[0] = v[0];
+            x.e.Var[1] = v[1];
+            x.haveVar = true;
+            return;
+        }
+        if (key == "value") {
+            x.haveValue = true;
+            x.valueLine = number;
+            if (t.count == 1 && !t.args[0].quoted && t.args[0].text == L"none") {
+                x.noValue = true;
+                return;
+            }
+            if (t.count == 2 && !t.args[0].quoted && t.args[1].quoted) {
+                x.occurrence = static_cast<int>(TakeNumber(t.args[0].text, 1, 259, L"the occurrence of «value»"));
+                x.value = t.args[1].text;
+            } else if (t.count == 1 && t.args[0].quoted) {
+                x.value = t.args[0].text;
+            } else {
+                throw Failure{ L"«value» needs none, the marked text in quotes, or its occurrence and the text: 2 \"50\"" };
+            }
+            if (x.value.empty())
+                throw Failure{ L"«value» needs a text that is not empty (or none)" };
+            return;
+        }
+        throw Failure{ L"unknown key «" + t.key + L"» in an example; expected sms, value or variable" };
+    }
+    default:
+        break;
+    }
+}
+
+void Reader::Line(int number, const std::wstring& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    if (i == text.size() || text[i] == L'#')
+        return;
+    const LineTokens t = Tokenize(text);
+    if (!m_started) {
+        if (t.key != Wide(kMagic) || t.count != 1 || t.args[0].quoted)
+            throw Failure{ L"expected «saldovik-profile 1» as the first line" };
+        TakeNumber(t.args[0].text, kVersion, kVersion, L"this program reads version 1 only; «saldovik-profile»");
+        m_started = true;
+        return;
+    }
+    Field(t, number);
+}
+
+void Reader::End(int lastLine)
+{
+    (void)lastLine;
+    if (!m_started)
+        throw Failure{ L"expected «saldovik-profile 1»: the file is empty" };
+    if (m_section != SEC_END)
+        throw Failure{ L"the file ends before «end»: it is cut short" };
+}
+
+}  // namespace
+
+std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests)
+{
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
+    std::string out;
+    out += std::string(kMagic) + " " + Number(kVersion) + "\n";
+    out += "caption " + Quoted(p.Capt) + "\n";
+    out += "number " + Quoted(p.Numb) + "\n";
+    out += "keyword " + Quoted(p.Fltr) + "\n";
+    out += "reset " + Quoted(p.Zero) + "\n";
+    out += "log-file " + Quoted(p.Log) + "\n";
+    out += "log-line " + Quoted(p.LogTmpl) + "\n";
+    out += std::string("screen ") + (hiRes ? "high" : "normal") + "\n";
+
+    out += "\ntemplates " + Number(p.Templates.GetCount()) + "\n";
+    for (int k = 0; k < p.Templates.GetCount(); ++k) {
+        const CParseTemplate& t = p.Templates[k];
+        out += "template\n  caption " + Quoted(t.Capt) + "\n  keyword " + Quoted(t.Numb) + "\n  parse " +
+               Quoted(t.Text) + "\n";
+    }
+
+    out += "\nitems " + Number(p.DisplayItems.GetCount()) + "\n";
+    for (int k = 0; k < p.DisplayItems.GetCount(); ++k) {
+        CDisplayItem d = p.DisplayItems[k];
+        out += "item\n";
+        for (const ItemField& f : kItemFields)
+            out += std::string("  ") + f.key + " " + ItemValue(f, d) + "\n";
+    }
+
+    int own = 0;
+    const size_t number = FieldLength(p.Numb);
+    auto toProfile = [&](const CRequest& r) {
+        return number > 0 && FieldLength(r.Numb) == number && wmemcmp(r.Numb, p.Numb, number) == 0;
+    };
+    for (int k = 0; k < requests.GetCount(); ++k)
+        own += toProfile(requests[k]) ? 1 : 0;
+    out += "\nrequests " + Number(own) + "\n";
+    for (int k = 0; k < requests.GetCount(); ++k)
+        if (toProfile(requests[k]))
+            out += "request\n  caption " + Quoted(requests[k].Capt) + "\n  text " + Quoted(requests[k].Text) + "\n";
+
+    out += "\nexamples " + Number(examples.GetCount()) + "\n";
+    for (int k = 0; k < examples.GetCount(); ++k) {
+        const CTaughtExample& e = examples[k];
+        out += "example\n  sms " + Quoted(e.Text) + "\n";
+        std::wstring text;
+        int occurrence = 1;
+        if (!ExampleMark(e, text, occurrence))
+            out += "  value none\n";
+        else
+            out += "  value " + (occurrence > 1 ? Number(occurrence) + " " : std::string()) +
+                   Quoted(text.c_str(), text.size()) + "\n";
+        out += "  variable ";
+        AppendUtf8(out, e.Var[0]);
+        AppendUtf8(out, e.Var[1]);
+        out += "\n";
+    }
+    out += "\nend\n";
+    return out;
+}
+
+bool ExampleMark(const CTaughtExample& e, std::wstring& text, int& occurrence)
+{
+    const size_t n = FieldLength(e.Text);
+    if (e.Start < 0 || e.Length <= 0 || static_cast<size_t>(e.Start) + e.Length > n)
+        return false;
+    const std::wstring sms(e.Text, n);
+    text = sms.substr(static_cast<size_t>(e.Start), static_cast<size_t>(e.Length));
+    occurrence = 0;
+    for (size_t at = sms.find(text); at != std::wstring::npos && at <= static_cast<size_t>(e.Start);
+         at = sms.find(text, at + 1))
+        ++occurrence;
+    return true;
+}
+
+bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, ProfileFileError& error)
+{
+    ProfileFileContents* work = new (std::nothrow) ProfileFileContents;
+    if (!work) {
+        error.line = 0;
+        error.message = L"out of memory";
+        return false;
+    }
+    Reader reader(*work);
+    size_t at = 0;
+    if (size >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        at = 3;
+    int number = 0;
+    bool ok = true;
+    try {
+        while (at < size) {
+            ++number;
+            size_t end = at;
+            while (end < size && bytes[end] != '\n')
+                ++end;
+            size_t stop = end;
+            if (stop > at && bytes[stop - 1] == '\r')
+                --stop;
+            std::wstring text;
+            if (memchr(bytes + at, 0, stop - at) || !DecodeUtf8(bytes + at, stop - at, text))
+                throw Failure{ L"the line is not valid UTF-8 text" };
+            reader.Line(number, text);
+            at = end + 1;
+        }
+        ++number;
+        reader.End(number);
+    } catch (const Failure& f) {
+        error.line = number;
+        error.message = f.message;
+        ok = false;
+    }
+    if (ok) {
+        // Only a whole file reaches the caller's records.
+        CProfile& from = work->Profile;
+        CProfile& to = out.Profile;
+        wcscpy(to.Capt, from.Capt);
+        wcscpy(to.Numb, from.Numb);
+        wcscpy(to.Fltr, from.Fltr);
+        wcscpy(to.Zero, from.Zero);
+        wcscpy(to.Log, from.Log);
+        wcscpy(to.LogTmpl, from.LogTmpl);
+        to.Templates.Empty();
+        for (int k = 0; k < from.Templates.GetCount(); ++k)
+            to.Templates.Append(from.Templates[k]);
+        to.DisplayItems.Empty();
+        for (int k = 0; k < from.DisplayItems.GetCount(); ++k)
+            to.DisplayItems.Append(from.DisplayItems[k]);
+        out.HiRes = work->HiRes;
+        out.Requests.Empty();
+        for (int k = 0; k < work->Requests.GetCount(); ++k) {
+            CRequest r = work->Requests[k];
+            wcscpy(r.Numb, from.Numb);
+            out.Requests.Append(r);
+        }
+        to.Examples.Empty();
+        for (int k = 0; k < from.Examples.GetCount(); ++k)
+            to.Examples.Append(from.Examples[k]);
+    }
+    delete work;
+    return ok;
+}
+
+void ConvertDisplayItems(CRecordArray<CDisplayItem>& items, bool fromHiRes, bool toHiRes)
+{
+    if (fromHiRes == toHiRes)
+        return;
+    for (int k = 0; k < items.GetCount(); ++k)
+        for (const ItemField& f : kItemFields) {
+            if (!f.pixels)
+                continue;
+            void* p = f.at(items[k]);
+            long v = f.kind == KIND_BYTE ? *static_cast<BYTE*>(p) : *static_cast<SHORT*>(p);
+            // Halves round away from zero, so that a doubled value halves back to itself.
+            v = toHiRes ? v * 2 : (v >= 0 ? (v + 1) / 2 : -((-v + 1) / 2));
+            v = v < f.low ? f.low : v > f.high ? f.high : v;
+            if (f.kind == KIND_BYTE)
+                *static_cast<BYTE*>(p) = static_cast<BYTE>(v);
+            else
+                *static_cast<SHORT*>(p) = static_cast<SHORT>(v);
+        }
+}
+
+void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool update, bool takeLogPath,
+                     bool hiResScreen)
+{
+    const CProfile& from = file.Profile;
+    if (!update)
+        wcscpy(target.Capt, from.Capt);
+    wcscpy(target.Numb, from.Numb);
+    wcscpy(target.Fltr, from.Fltr);
+    wcscpy(target.Zero, from.Zero);
+    wcscpy(target.LogTmpl, from.LogTmpl);
+    if (takeLogPath)
+        wcscpy(target.Log, from.Log);
+    else if (!update)
+        target.Log[0] = 0;
+    target.Templates.Empty();
+    for (int k = 0; k < from.Templates.GetCount(); ++k)
+        target.Templates.Append(from.Templates[k]);
+    target.DisplayItems.Empty();
+    for (int k = 0; k < from.DisplayItems.GetCount(); ++k)
+        target.DisplayItems.Append(from.DisplayItems[k]);
+    ConvertDisplayItems(target.DisplayItems, file.HiRes, hiResScreen);
+    // The examples check the templates: they come with them.
+    target.Examples.Empty();
+    for (int k = 0; k < from.Examples.GetCount(); ++k)
+        target.Examples.Append(from.Examples[k]);
+}
+
+int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes)
+{
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
+    LearnedSet* set = new (std::nothrow) LearnedSet;
+    if (!set)
+        return 0;
+    set->count = 0;
+    for (int t = 0; t < p.Templates.GetCount() && set->count < LEARN_MAX_TEMPLATES; ++t) {
+        const CParseTemplate& from = p.Templates[t];
+        LearnedTemplate& to = set->templates[set->count++];
+        CopyBounded(to.caption, from.Capt, FieldLength(from.Capt));
+        CopyBounded(to.keyword, from.Numb, FieldLength(from.Numb));
+        CopyBounded(to.parse, from.Text, FieldLength(from.Text));
+    }
+    int read = 0;
+    for (int k = 0; k < examples.GetCount(); ++k) {
+        const CTaughtExample& x = examples[k];
+        const LearnExample e = { x.Text, FieldLength(x.Text), x.Start < 0 ? LEARN_NO_VALUE : x.Start, x.Length };
+        const LearnVariable var = { x.Var[0], x.Var[1] };
+        read += CheckTemplates(*set, p.Zero, FieldLength(p.Zero), var, &e, 1, &outcomes[k]);
+    }
+    delete set;
+    return read;
+}
