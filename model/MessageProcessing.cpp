@@ -34,6 +34,9 @@ public:
         outcome.applied = true;
         outcome.lastStored = false;
         Template(t);
+        outcome.lastAsksValue = false;
+        ForEachVariableField(m_tpl.Text, BoundedLength(m_tpl.Text, _countof(m_tpl.Text)),
+                             [&](WCHAR, WCHAR) { outcome.lastAsksValue = true; });
         CopyBounded(m_p.Tmpl, m_tpl.Capt, BoundedLength(m_tpl.Capt, _countof(m_tpl.Capt)));
         // Each applied template starts again from the values last saved.
         m_p.LoadVariables();

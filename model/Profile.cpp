@@ -46,7 +46,12 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
 
 bool IsUnreadOutcome(const ParseOutcome& outcome)
 {
-    return !outcome.applied || !outcome.lastStored;
+    return !outcome.applied || (outcome.lastAsksValue && !outcome.lastStored);
+}
+
+bool HoldsNoValue(const ParseOutcome& outcome)
+{
+    return outcome.applied && !outcome.lastAsksValue;
 }
 
 CProfile::CProfile()
@@ -316,7 +321,7 @@ bool CProfile::AcceptNewest(const ParseOutcome& outcome)
     Unread = IsUnreadOutcome(outcome);
     const bool known = Ticks(ValTime) != 0;
     const bool late = known && Ticks(Sent) < Ticks(ValSent);
-    if (Unread || late) {
+    if (Unread || late || HoldsNoValue(outcome)) {
         // The values last saved are those of the SMS read before.
         LoadVariables();
         if (known) {

@@ -61,11 +61,15 @@ struct CVariable {
 
 // What the last parse of a profile's SMS did.
 struct ParseOutcome {
-    bool applied;      // some template applied
-    bool lastStored;   // the last applied one stored a variable
+    bool applied;        // some template applied
+    bool lastStored;     // the last applied one stored a variable
+    bool lastAsksValue;  // the last applied one has a field at all
 };
 // The newest SMS was not read: its values are not shown as the SMS's own.
 bool IsUnreadOutcome(const ParseOutcome& outcome);
+// The last applied template has no field: the user said the SMS holds no value (an
+// advert, a code). Its values are not shown as the SMS's own either, but it is not unread.
+bool HoldsNoValue(const ParseOutcome& outcome);
 
 class CProfile;
 

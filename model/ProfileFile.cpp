@@ -163,7 +163,7 @@ std::string ColourText(COLORREF c)
 
 // --- The display item's fields: one table serves writing, reading and conversion ---------
 
-enum FieldKind { KIND_TEXT, KIND_BYTE, KIND_FLAG, KIND_COLOUR, KIND_FLOAT, KIND_SHORT };
+enum FieldKind { KIND_TEXT, KIND_BYTE, KIND_FLAG, KIND_COLOUR, KIND_FLOAT, KIND_SHORT, KIND_INT };
 
 struct ItemField {
     const char* key;
@@ -187,20 +187,29 @@ const ItemField kItemFields[] = {
     { "critical-colour", KIND_COLOUR, false, 0, 0, [](CDisplayItem& d) -> void* { return &d.CrClr; }, 0 },
     { "x", KIND_SHORT, true, -32768, 32767, [](CDisplayItem& d) -> void* { return &d.Pos.x; }, 0 },
     { "y", KIND_SHORT, true, -32768, 32767, [](CDisplayItem& d) -> void* { return &d.Pos.y; }, 0 },
+    { "stale-hours", KIND_INT, false, 0, 100000, [](CDisplayItem& d) -> void* { return &d.Stale; }, 0 },
+    { "stale-colour", KIND_COLOUR, false, 0, 0, [](CDisplayItem& d) -> void* { return &d.StClr; }, 0 },
+    { "alert", KIND_FLAG, false, 0, 1, [](CDisplayItem& d) -> void* { return &d.Alert; }, 0 },
 };
 
-// A flag is a BYTE of the font style or the int ThClr.
+// The flags kept in an int rather than a byte of the font style.
+bool IntFlag(const void* p, const CDisplayItem& d)
+{
+    return p == &d.ThClr || p == &d.Alert;
+}
+
+// A flag is a BYTE of the font style or an int.
 bool FlagValue(const ItemField& f, CDisplayItem& d)
 {
     void* p = f.at(d);
-    return p == &d.ThClr ? d.ThClr != 0 : *static_cast<BYTE*>(p) != 0;
+    return IntFlag(p, d) ? *static_cast<int*>(p) != 0 : *static_cast<BYTE*>(p) != 0;
 }
 
 void SetFlag(const ItemField& f, CDisplayItem& d, bool on)
 {
     void* p = f.at(d);
-    if (p == &d.ThClr)
-        d.ThClr = on ? 1 : 0;
+    if (IntFlag(p, d))
+        *static_cast<int*>(p) = on ? 1 : 0;
     else
         *static_cast<BYTE*>(p) = on ? 1 : 0;
 }
@@ -226,6 +235,8 @@ std::string ItemValue(const ItemField& f, CDisplayItem& d)
         return FloatText(*static_cast<float*>(p));
     case KIND_SHORT:
         return Number(*static_cast<SHORT*>(p));
+    case KIND_INT:
+        return Number(*static_cast<int*>(p));
     }
     return std::string();
 }
@@ -422,6 +433,9 @@ void TakeItemField(const ItemField& f, const LineTokens& t, CDisplayItem& d)
         break;
     case KIND_SHORT:
         *static_cast<SHORT*>(p) = static_cast<SHORT>(TakeNumber(s, f.low, f.high, key));
+        break;
+    case KIND_INT:
+        *static_cast<int*>(p) = static_cast<int>(TakeNumber(s, f.low, f.high, key));
         break;
     case KIND_FLAG:
         if (s != L"yes" && s != L"no")

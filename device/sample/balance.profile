@@ -28,6 +28,9 @@ item
   critical-colour #FF0000
   x 24
   y 1
+  stale-hours 0
+  stale-colour #808080
+  alert no
 item
   text "%D %T"
   font "Tahoma"
@@ -41,6 +44,9 @@ item
   critical-colour #FF0000
   x 24
   y 18
+  stale-hours 0
+  stale-colour #808080
+  alert no
 
 requests 1
 request

@@ -83,7 +83,7 @@ EOF
     wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 1
     [ -z "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS0' Log)" ] || fail "the log file was taken without consent"
     "$CTL" sms 000100 'Баланс: 42.00 руб.' || fail "the SMS was not filed"
-    within 15 bash -c "'$CTL' shown | grep -qx '42.00 руб.'" || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
+    within 15 bash -c "'$CTL' shown | cut -f1 | grep -qx '42.00 руб.'" || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
 
     # A file whose second example its templates read otherwise: shown at import, dropped.
     sed -e 's/^  sms "Баланс: -12.35 руб."$/  sms "Баланс: 1.00 руб., бонус: -12.35"/' \

@@ -253,11 +253,35 @@ TEST_F(NewSms, AnSmsNotReadOrLateKeepsTheTimeOfTheValues)
 
 TEST(Unread, TheNewestSmsIsUnreadWithoutAnAppliedTemplateThatStored)
 {
+    // A last template without any field says the SMS holds no value: not unread.
     const struct {
-        bool applied, lastStored, unread;
-    } rows[] = { { false, false, true }, { true, false, true }, { true, true, false } };
-    for (const auto& r : rows)
-        EXPECT_EQ(IsUnreadOutcome(ParseOutcome{ r.applied, r.lastStored }), r.unread) << r.applied << r.lastStored;
+        bool applied, lastStored, lastAsksValue, unread, noValue;
+    } rows[] = {
+        { false, false, false, true, false },
+        { true, false, true, true, false },
+        { true, true, true, false, false },
+        { true, false, false, false, true },
+    };
+    for (const auto& r : rows) {
+        const ParseOutcome outcome{ r.applied, r.lastStored, r.lastAsksValue };
+        EXPECT_EQ(IsUnreadOutcome(outcome), r.unread) << r.applied << r.lastStored << r.lastAsksValue;
+        EXPECT_EQ(HoldsNoValue(outcome), r.noValue) << r.applied << r.lastStored << r.lastAsksValue;
+    }
+}
+
+TEST_F(NewSms, AnSmsTaughtToHoldNoValueKeepsTheValuesAndIsNotUnread)
+{
+    CProfile& p = *owner;
+    // What teaching adds for an advert: a template with its keyword and no field.
+    CParseTemplate advert = { L"Без значения: kredit", L"kredit", L"" };
+    p.Templates.Append(advert);
+    Arrive(L"Баланс: 237.50 руб.", 10, 10);
+    const std::wstring shown = Show(L"%D %T %b");
+    EXPECT_FALSE(Arrive(L"Баланс: kredit do 300 000 руб. bez spravok!", 20, 20));
+    EXPECT_FALSE(p.Unread);
+    EXPECT_EQ(Show(L"%D %T %b"), shown);
+    Arrive(L"Что-то непонятное", 30, 30);
+    EXPECT_TRUE(p.Unread);
 }
 
 TEST(CriticalAlert, OncePerCrossing)

@@ -84,6 +84,9 @@ void FillProfile(CProfile& p, CRecordArray<CRequest>& requests)
     d.ThClr = 0;
     d.Pos.x = -7;
     d.Pos.y = 301;
+    d.Stale = 36;
+    d.StClr = RGB(0x80, 0x81, 0x82);
+    d.Alert = 1;
     p.DisplayItems.Append(d);
     d.SetDefaults();
     d.CrV = 0.1f;
@@ -146,6 +149,9 @@ TEST(ProfileFile, ExportThenImportGivesBackEveryField)
         EXPECT_EQ(b.ThClr, a.ThClr);
         EXPECT_EQ(b.Pos.x, a.Pos.x);
         EXPECT_EQ(b.Pos.y, a.Pos.y);
+        EXPECT_EQ(b.Stale, a.Stale);
+        EXPECT_EQ(b.StClr, a.StClr);
+        EXPECT_EQ(b.Alert, a.Alert);
     }
     ASSERT_EQ(back.Requests.GetCount(), 1) << "only the request to the profile's number";
     EXPECT_STREQ(back.Requests[0].Capt, L"Баланс");
