@@ -73,7 +73,7 @@ front_is SaldovikCfg "the program started again after «home»"
 "$CTL" tap 100 50; "$CTL" key up; frame_idle; "$CTL" tap 30 $TABS; frame_idle
 "$CTL" softkey left
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 2
-n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | head -n 1)  # the profile's own, before its Tpl0's
+n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | sed -n 1p)  # the profile's own, before its Tpl0's
 n=${n%\"}
 [ "$n" = 900 ] || fail "the new profile is not stored as SMS1 (its number: «$n»)"
 [ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\Req1' Text)" = ОСТ ] || fail "the new request is not stored as Req1"

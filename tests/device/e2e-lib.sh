@@ -84,7 +84,7 @@ within() {
 rules_registered() {
     "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -qi '{'
 }
-item_painted() { [ -n "$("$CTL" shown 2>/dev/null | head -n 1 | cut -f1)" ]; }
+item_painted() { [ -n "$("$CTL" shown 2>/dev/null | sed -n 1p | cut -f1)" ]; }
 
 recorded() {
     "$CTL" regexport "$WORK/rec.reg" "$1" 2>/dev/null || { echo ""; return 0; }

@@ -25,8 +25,8 @@ front_is() {
 }
 shows() { "$CTL" shown "$1" | grep -qxF "$2"; }
 # The Today item's first line: its text, a tab, its states.
-item_is() { [ "$("$CTL" shown | head -n 1)" = "$1"$'\t'"$2" ]; }
-item_now() { "$CTL" shown | head -n 1 | tr '\t' ' '; }
+item_is() { [ "$("$CTL" shown | sed -n 1p)" = "$1"$'\t'"$2" ]; }
+item_now() { "$CTL" shown | sed -n 1p | tr '\t' ' '; }
 
 # A bank nobody configured: its SMS stays in the inbox.
 "$CTL" sms 7777 "Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB" || fail "the first SMS was not accepted"
@@ -50,7 +50,7 @@ front_is SaldovikCfg "the teaching dialog's «ok»"
 "$CTL" ok
 front_is Today "the frame's «ok»"
 wait_recorded "$KEY" Groups 2
-n=$(recorded "$KEY\\SMS1" Numb | head -n 1)  # the profile's own, before its Tpl0's
+n=$(recorded "$KEY\\SMS1" Numb | sed -n 1p)  # the profile's own, before its Tpl0's
 [ "${n%\"}" = 7777 ] || fail "the new profile does not have the sender as its number (it has «$n»)"
 [ "$(recorded "$KEY\\SMS1\\TI0" Capt)" = "%b" ] || fail "the new profile has no display item for the value"
 [ "$(recorded "$KEY\\SMS1\\Ex0" Start)" = 45 ] || fail "the taught example is not kept with the profile"

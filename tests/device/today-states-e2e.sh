@@ -14,8 +14,8 @@ SHOTS=${SALDOVIK_SHOTS:-$WORK}
 ITEM='HKCU\SOFTWARE\Zarnik\Saldovik\SMS0\TI0'
 
 # The item's first line: its text, or its states.
-text() { "$CTL" shown | head -n 1 | cut -f1; }
-states() { "$CTL" shown | head -n 1 | cut -f2; }
+text() { "$CTL" shown | sed -n 1p | cut -f1; }
+states() { "$CTL" shown | sed -n 1p | cut -f2; }
 sounds() { "$CTL" sounds | sed -n 's/^Count //p' | xargs printf '%d\n'; }
 text_is() { [ "$(text)" = "$1" ]; }
 # A read can come back empty while the item repaints: only another text is a change.
