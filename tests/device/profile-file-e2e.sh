@@ -16,6 +16,8 @@ front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$
 # The window in front says TEXT: a box is awaited by what it says, a phrase only it has.
 texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
 says() { within "$E2E_WAIT" texts_have "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
+# A line of the Today item's text (its states, after a tab, left out).
+item_line() { "$CTL" shown | cut -f1 | grep -qxF -- "$1"; }
 # A profile file without comments and blank lines; with a factor, the pixel sizes
 # multiplied by it and the screen class set to match.
 definition() {
@@ -80,7 +82,7 @@ EOF
     wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 1
     [ -z "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS0' Log)" ] || fail "the log file was taken without consent"
     "$CTL" sms 000100 'Баланс: 42.00 руб.' || fail "the SMS was not filed"
-    within "$E2E_WAIT" bash -c "'$CTL' shown | grep -qx '42.00 руб.'" || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
+    within "$E2E_WAIT" item_line '42.00 руб.' || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
 
     # A file whose second example its templates read otherwise: shown at import, dropped.
     sed -e 's/^  sms "Баланс: -12.35 руб."$/  sms "Баланс: 1.00 руб., бонус: -12.35"/' \
