@@ -74,10 +74,11 @@ HWND OpenPopupMenu(int& open)
 
 int Menu(int entry)
 {
-    // The key that opened the menu may still be on its way: give the menu a moment.
+    // The key that opened the menu may still be on its way, and on a loaded machine the
+    // item may take seconds to answer it: the menu is awaited up to 20 s.
     int open = 0;
     HWND menu = nullptr;
-    for (int waited = 0; !(menu = OpenPopupMenu(open)) && waited < 30; ++waited)
+    for (int waited = 0; !(menu = OpenPopupMenu(open)) && waited < 200; ++waited)
         Sleep(100);
     if (!menu) {
         Fail(L"no popup menu is open");

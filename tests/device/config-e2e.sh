@@ -73,7 +73,7 @@ front_is SaldovikCfg "the program started again after «home»"
 "$CTL" tap 100 50; "$CTL" key up; frame_idle; "$CTL" tap 30 $TABS; frame_idle
 "$CTL" softkey left
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 2
-n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | head -n 1)  # the profile's own, before its Tpl0's
+n=$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1' Numb | sed -n 1p)  # the profile's own, before its Tpl0's
 n=${n%\"}
 [ "$n" = 900 ] || fail "the new profile is not stored as SMS1 (its number: «$n»)"
 [ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\Req1' Text)" = ОСТ ] || fail "the new request is not stored as Req1"
@@ -132,9 +132,11 @@ added() {
 p=-1 k=-1
 within 30 added || fail "the new display item was not stored (SMS0: $(items 0) items, SMS1: $(items 1))"
 value=$(recorded "$PRF$p\\Var0" WV)
-lines_added() { [ "$(lines)" -gt "$lines_before" ]; }
-within 30 lines_added || fail "the new display item is not painted ($(lines) lines, $lines_before before)"
+# What the item's window paints (its published text), and ink where it paints it.
+paints_new() { "$CTL" shown | cut -f1 | grep -qF 'Новый: '; }
+within "$E2E_WAIT" paints_new || fail "the new display item is not painted (the item paints: $("$CTL" shown | tr '\n' '|'))"
 lines_with_new=$(lines)
+[ "$lines_with_new" -ge 1 ] || fail "no line of ink right of the icon ($lines_before before «Новый»)"
 "$CTL" tap 6 6; "$CTL" menu 4
 front_is SaldovikCfg "«Настройки» with the program open"
 "$CTL" ok

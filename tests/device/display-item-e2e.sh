@@ -13,7 +13,6 @@ e2e_begin display-item-e2e
 SHOTS=${SALDOVIK_SHOTS:-$WORK}
 ITEMS='HKCU\SOFTWARE\Zarnik\Saldovik\SMS0'
 
-rules_registered() { "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -q '{'; }
 first_line_is() { [ "$("$CTL" shown | cut -f1 | head -n 1)" = "$1" ]; }
 line_count_at_least() { [ "$("$CTL" shown | cut -f1 | wc -l)" -ge "$1" ]; }
 no_red_at_top() {  # FILE: the screen taken into FILE has (almost) no red in its first rows

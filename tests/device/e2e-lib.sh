@@ -5,6 +5,10 @@
 #   fail TEXT          counts a failed check (E2E_LABEL, when set, prefixes it) and says
 #                      where it failed and what the device showed then
 #   within S CMD...    runs CMD until it succeeds, for up to S seconds; 1 when it never did
+#                      (a check that something does NOT happen: `within S CMD && fail …`,
+#                      CMD being the unwanted change, watched for the whole S seconds)
+#   rules_registered   the Today item is up: its rule client is registered with the inbox
+#   item_painted       the Today item's window paints at least one line (its menu answers)
 #   recorded KEY NAME  a value under the device registry's KEY: decimal, text, or empty
 #   wait_recorded KEY NAME EXPECTED   waits up to E2E_WAIT seconds for it
 #   red_pixels FILE Y0 Y1   clearly red pixels of a screenshot in the rows [Y0, Y1)
@@ -76,6 +80,11 @@ within() {
     local end=$((SECONDS + $1)); shift
     until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.25; done
 }
+
+rules_registered() {
+    "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -qi '{'
+}
+item_painted() { [ -n "$("$CTL" shown 2>/dev/null | sed -n 1p | cut -f1)" ]; }
 
 recorded() {
     "$CTL" regexport "$WORK/rec.reg" "$1" 2>/dev/null || { echo ""; return 0; }

@@ -12,9 +12,12 @@ SHOTS=${SALDOVIK_SHOTS:-$WORK}
 mkdir -p "$SHOTS"
 DOCS=$SALDOVIK_DEVICE/prefix/drive_c/My\ Documents
 
-within() { local end=$((SECONDS + $1)); shift; until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.5; done; }
-front_is() { "$CTL" wait-front "$1" 10 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
-says() { "$CTL" texts | grep -qF -- "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
+front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
+# The window in front says TEXT: a box is awaited by what it says, a phrase only it has.
+texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
+says() { within "$E2E_WAIT" texts_have "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
+# A line of the Today item's text (its states, after a tab, left out).
+item_line() { "$CTL" shown | cut -f1 | grep -qxF -- "$1"; }
 # A profile file without comments and blank lines; with a factor, the pixel sizes
 # multiplied by it and the screen class set to match.
 definition() {
@@ -53,8 +56,7 @@ EOF
     "$CTL" hold $X $ROW; "$CTL" menu 5
     front_is Экспорт "«Экспорт…»"
     "$CTL" button Сохранить
-    sleep 1
-    front_is Экспорт "the export's answer"
+    says "записана в файл" "the export's answer"
     says "Баланс.profile" "the export"
     "$CTL" type $'\n'
     [ -f "$DOCS/Баланс.profile" ] || fail "no Баланс.profile in the documents folder"
@@ -70,20 +72,17 @@ EOF
     "$CTL" tap $X $BELOW; "$CTL" menu 3
     front_is Импорт "«Импорт…»"
     "$CTL" type $'Баланс.profile\n'
-    sleep 1
-    front_is Импорт "the import's question"
-    says "примеров 4, прочитано 4" "the import"
+    says "примеров 4, прочитано 4" "the import's question"
     "$CTL" button Да
-    sleep 1
     says "balance_log.txt" "the log file's question"
     "$CTL" button Нет
-    sleep 1
+    front_is SaldovikCfg "the import done"
     "$CTL" ok
     front_is Today "«ok»"
     wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups 1
     [ -z "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS0' Log)" ] || fail "the log file was taken without consent"
     "$CTL" sms 000100 'Баланс: 42.00 руб.' || fail "the SMS was not filed"
-    within 15 bash -c "'$CTL' shown | cut -f1 | grep -qx '42.00 руб.'" || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
+    within "$E2E_WAIT" item_line '42.00 руб.' || fail "the imported profile does not show the SMS ($("$CTL" shown | tr '\n' ' '))"
 
     # A file whose second example its templates read otherwise: shown at import, dropped.
     sed -e 's/^  sms "Баланс: -12.35 руб."$/  sms "Баланс: 1.00 руб., бонус: -12.35"/' \
@@ -94,13 +93,10 @@ EOF
     "$CTL" tap $X $BELOW; "$CTL" menu 3
     front_is Импорт "«Импорт…» of the failing file"
     "$CTL" type $'failing.profile\n'
-    sleep 1
-    front_is Импорт "the failing file's question"
-    says "примеров 4, прочитано 3" "the failing file"
+    says "примеров 4, прочитано 3" "the failing file's question"
     says "Пример 2 «Баланс: 1.00 руб., бонус…»: прочитано 1.00, отмечено -12.35" "the failing example"
     "$CTL" screenshot "$SHOTS/profile-import-$size.png" >/dev/null
     "$CTL" button Нет
-    sleep 1
     front_is SaldovikCfg "the failing file dropped"
     "$CTL" ok
     front_is Today "«ok» after dropping"

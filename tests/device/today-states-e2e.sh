@@ -14,13 +14,23 @@ SHOTS=${SALDOVIK_SHOTS:-$WORK}
 ITEM='HKCU\SOFTWARE\Zarnik\Saldovik\SMS0\TI0'
 
 # The item's first line: its text, or its states.
-text() { "$CTL" shown | head -n 1 | cut -f1; }
-states() { "$CTL" shown | head -n 1 | cut -f2; }
+text() { "$CTL" shown | sed -n 1p | cut -f1; }
+states() { "$CTL" shown | sed -n 1p | cut -f2; }
 sounds() { "$CTL" sounds | sed -n 's/^Count //p' | xargs printf '%d\n'; }
-until_shown() {  # TEXT SECONDS
-    local i
-    for i in $(seq 1 $(($2 * 2))); do [ "$(text)" = "$1" ] && return 0; sleep 0.5; done
-    fail "the item shows «$(text)», not «$1»"
+text_is() { [ "$(text)" = "$1" ]; }
+# A read can come back empty while the item repaints: only another text is a change.
+text_changed_from() { local now; now=$(text); [ -n "$now" ] && [ "$now" != "$1" ]; }
+states_are() { [ "$(states)" = "$1" ]; }
+sounds_are() { [ "$(sounds)" -eq "$1" ]; }
+sounds_above() { [ "$(sounds)" -gt "$1" ]; }
+sent_to() { [ "$("$CTL" sent | grep -c "to=$1")" -eq "$2" ]; }
+until_shown() {  # TEXT
+    within "$E2E_WAIT" text_is "$1" || fail "the item shows «$(text)», not «$1»"
+}
+# The icon's menu: the item must have painted before its icon answers a tap.
+icon_menu() {
+    within "$E2E_WAIT" item_painted || fail "the item paints nothing"
+    "$CTL" tap $icon $icon; "$CTL" menu "$@"
 }
 # Reddish pixels in the top rows of a screenshot.
 red_top() {  # FILE ROWS
@@ -50,62 +60,61 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     } | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$WORK/config.reg"
     "$CTL" regimport "$WORK/config.reg"
     "$CTL" reload
-    for i in $(seq 1 60); do
-        "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -q '{' && break
-        sleep 0.5
-    done
+    within "$E2E_WAIT" rules_registered || fail "the rule client was not registered"
 
     # The balance request from the icon's menu: 237.50, no change yet.
-    "$CTL" tap $icon $icon; "$CTL" menu 3; "$CTL" menu 1
-    until_shown '237.50 руб.' 30
+    icon_menu 3; "$CTL" menu 1
+    until_shown '237.50 руб.'
     [ "$(states)" = current ] || fail "237.50 is «$(states)», not current"
 
     # The item's dialog: the change after the balance, critical below 230, the alert on.
     "$CTL" hold 60 9; "$CTL" menu 3  # the sample's items sit where they are at both sizes
     "$CTL" tap $x "$(row 0)"; "$CTL" type '%b руб. %^b'
     "$CTL" tap $x "$(row 4)"; "$CTL" type '230'
-    "$CTL" tap $x "$(row 6)"; sleep 0.3; "$CTL" key down; sleep 0.3
+    "$CTL" tap $x "$(row 6)"; "$CTL" key down
     "$CTL" ok
     wait_recorded "$ITEM" Alert 1
     [ "$(recorded "$ITEM" CrV)" = $((16#43660000)) ] || fail "the critical value is not 230"
     before=$(sounds)
 
-    "$CTL" tap $icon $icon; "$CTL" menu 3; "$CTL" menu 1
-    until_shown '225.15 руб. -12.35' 30
+    icon_menu 3; "$CTL" menu 1
+    until_shown '225.15 руб. -12.35'
     [ "$(states)" = critical ] || fail "225.15 is «$(states)», not critical"
-    sleep 1
-    [ "$(sounds)" -eq $((before + 2)) ] || fail "225.15: $(( $(sounds) - before )) sounds, not the SMS's and the alert"
+    within "$E2E_WAIT" sounds_are $((before + 2)) ||
+        fail "225.15: $(( $(sounds) - before )) sounds, not the SMS's and the alert"
     "$CTL" screenshot "$SHOTS/states-$size-critical.png" >/dev/null
     [ "$(red_top "$SHOTS/states-$size-critical.png" $((s * 20)))" -gt 20 ] || fail "225.15 is not drawn red"
 
     before=$(sounds)
-    "$CTL" tap $icon $icon; "$CTL" menu 3; "$CTL" menu 1
-    until_shown '212.80 руб. -12.35' 30
-    sleep 1
-    [ "$(sounds)" -eq $((before + 1)) ] || fail "212.80 alerted again"
+    icon_menu 3; "$CTL" menu 1
+    until_shown '212.80 руб. -12.35'
+    within "$E2E_WAIT" sounds_are $((before + 1)) || fail "212.80: $(( $(sounds) - before )) sounds, not the SMS's"
+    # The alert would follow the SMS's sound: watched for a while, it never comes.
+    within 3 sounds_above $((before + 1)) && fail "212.80 alerted again"
 
     # A request that is never answered: «no-answer» after a minute, and its menu line.
-    "$CTL" tap $icon $icon; "$CTL" menu 3; "$CTL" menu 2
-    for i in $(seq 1 20); do "$CTL" sent | grep -q 'to=000199' && break; sleep 0.5; done
-    sleep 50
-    [ "$(states)" = critical ] || fail "no-answer before the minute: «$(states)»"
-    for i in $(seq 1 40); do [ "$(states)" = critical,no-answer ] && break; sleep 0.5; done
-    [ "$(states)" = critical,no-answer ] || fail "after the minute: «$(states)»"
+    icon_menu 3; "$CTL" menu 2
+    within "$E2E_WAIT" sent_to 000199 1 || fail "the request «Остаток» was not sent"
+    sent_at=${EPOCHREALTIME/./}
+    [ "$(states)" = critical ] || fail "no-answer at once: «$(states)»"
+    within $((60 + E2E_WAIT)) states_are critical,no-answer || fail "after the minute: «$(states)»"
+    # The item counts whole seconds from a moment after the network had the request.
+    waited=$(( (${EPOCHREALTIME/./} - sent_at) / 1000 ))
+    [ $waited -ge 59000 ] || fail "no-answer $waited ms after the request was sent, before the minute"
     "$CTL" screenshot "$SHOTS/states-$size-no-answer.png" >/dev/null
-    "$CTL" tap $icon $icon; "$CTL" menu 5
-    for i in $(seq 1 20); do [ "$("$CTL" sent | grep -c 'to=000199')" -eq 2 ] && break; sleep 0.5; done
-    [ "$("$CTL" sent | grep -c 'to=000199')" -eq 2 ] || fail "«Нет ответа … — повторить» did not send it again"
-    [ "$(states)" = critical ] || fail "the repeated request still shows «$(states)»"
+    icon_menu 5
+    within "$E2E_WAIT" sent_to 000199 2 || fail "«Нет ответа … — повторить» did not send it again"
+    within "$E2E_WAIT" states_are critical || fail "the repeated request still shows «$(states)»"
 
     # An SMS that is not read, then a late one: neither becomes the shown values.
     "$CTL" sms 000100 'Баланс недоступен, попробуйте позже'
-    for i in $(seq 1 20); do [ "$(states)" = critical,unread ] && break; sleep 0.25; done
-    [ "$(states)" = critical,unread ] || fail "an SMS not read: «$(states)»"
+    within "$E2E_WAIT" states_are critical,unread || fail "an SMS not read: «$(states)»"
     [ "$(text)" = '212.80 руб. -12.35' ] || fail "an SMS not read replaced the values: «$(text)»"
     "$CTL" sms --sent-ago 30 000100 'Баланс: 999.00 руб.'
-    sleep 1.5
-    [ "$(text)" = '212.80 руб. -12.35' ] || fail "a late SMS replaced the values: «$(text)»"
     "$CTL" store | grep -qF 'Баланс: 999.00 руб.' || fail "the late SMS is not in the history"
+    # Filed (ctl sms returns then), the item reads it at its next poll: watched for a
+    # while, the values never change.
+    within 5 text_changed_from '212.80 руб. -12.35' && fail "a late SMS replaced the values: «$(text)»"
     "$CTL" stop >/dev/null
 done
 e2e_end today-states-e2e
