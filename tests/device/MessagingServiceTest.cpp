@@ -326,19 +326,23 @@ TEST_F(DeviceTest, StoppingAndRestartingTheServiceLosesNothing)
 {
     SetDword(HKEY_CURRENT_USER, kRoot, L"HistSave", static_cast<DWORD>(-1));
     std::vector<std::wstring> sent;
-    for (int i = 0; i < 150; ++i) {
-        sent.push_back(L"KWA #" + std::to_wstring(i));
-        ASSERT_TRUE(SpoolIncomingSms(L"+7999", sent.back()));
-    }
-    {
+    // The service is stopped as soon as it has filed something, so that the rest waits in
+    // the spool. On a loaded machine it may file a whole batch before this thread looks
+    // again: then another batch is spooled and the stop tried again.
+    size_t leftAfterStop = 0;
+    for (int round = 0; round < 5 && leftAfterStop == 0; ++round) {
+        for (int i = 0; i < 150; ++i) {
+            sent.push_back(L"KWA #" + std::to_wstring(sent.size()));
+            ASSERT_TRUE(SpoolIncomingSms(L"+7999", sent.back()));
+        }
+        const size_t filedBefore = Folder(a.name).size();
         Service first;
-        // Stopped as soon as it has filed something: the rest waits in the spool.
-        for (int i = 0; i < 600 && Folder(a.name).empty(); ++i)
+        for (int i = 0; i < 600 && Folder(a.name).size() == filedBefore; ++i)
             Sleep(50);
         EXPECT_EQ(first.Stop(), 0u);
+        leftAfterStop = ListSpool().size();
     }
-    size_t leftAfterStop = ListSpool().size();
-    EXPECT_GT(leftAfterStop, 0u) << "stopped between messages, not after the last";
+    ASSERT_GT(leftAfterStop, 0u) << "never stopped between messages in five batches";
     EXPECT_EQ(Folder(a.name).size() + leftAfterStop, sent.size()) << "each message filed or still spooled";
     Service second;
     EXPECT_TRUE(WaitSpoolDrained(120000));
