@@ -91,24 +91,14 @@ ComPtr<IMAPIFolder> FindSubfolder(IMAPIFolder* parent, const WCHAR* name)
 template <class Fn>
 bool WithInbox(Fn read)
 {
-    ComScope com(COINIT_MULTITHREADED);
-    if (!com.Usable())
-        return false;
-    IMAPISession* logon = nullptr;
-    if (MAPILogonEx(0, nullptr, nullptr, 0, &logon) != S_OK || !logon)
-        return false;
-    ComPtr<IMAPISession> session(logon);
-    bool ok = false;
-    {
-        ComPtr<IMsgStore> store = OpenSmsStore(session.Get());
+    return WithSmsSession([&](IMAPISession* session) {
+        ComPtr<IMsgStore> store = OpenSmsStore(session);
         ComPtr<IMAPIFolder> inbox = OpenSmsInbox(store.Get());
-        if (inbox) {
-            read(inbox.Get());
-            ok = true;
-        }
-    }
-    session->Logoff(0, 0, 0);
-    return ok;
+        if (!inbox)
+            return false;
+        read(inbox.Get());
+        return true;
+    });
 }
 
 void NewestFirst(std::vector<StoredSms>& list)

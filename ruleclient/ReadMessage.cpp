@@ -123,21 +123,8 @@ bool CProfile::ReadMessage()
 {
     if (!Capt[0])
         return false;
-    // The handheld knows only the free-threaded model; a desktop thread that already
-    // chose apartments answers RPC_E_CHANGED_MODE, and COM is usable on it all the same.
-    ComScope com(COINIT_MULTITHREADED);
-    if (!com.Usable())
-        return false;
-
-    IMAPISession* logon = nullptr;
-    if (MAPILogonEx(0, nullptr, nullptr, 0, &logon) != S_OK || !logon)
-        return false;
-    ComPtr<IMAPISession> session(logon);
-    bool read;
-    {
-        ProfileFolder where(session.Get(), Capt);
-        read = ReadFromFolder(*this, where.folder.Get());
-    }
-    session->Logoff(0, 0, 0);
-    return read;
+    return WithSmsSession([&](IMAPISession* session) {
+        ProfileFolder where(session, Capt);
+        return ReadFromFolder(*this, where.folder.Get());
+    });
 }

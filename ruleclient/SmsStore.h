@@ -9,3 +9,22 @@
 ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session);
 // Its receive folder (null when it cannot be opened).
 ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store);
+
+// Runs use(session) in one MAPI session of this thread, logged off after it; false when COM
+// or the logon is not to be had, else what use returns. The handheld knows only the
+// free-threaded model; a desktop thread that already chose apartments answers
+// RPC_E_CHANGED_MODE, and COM is usable on it all the same.
+template <class Fn>
+bool WithSmsSession(Fn use)
+{
+    ComScope com(COINIT_MULTITHREADED);
+    if (!com.Usable())
+        return false;
+    IMAPISession* logon = nullptr;
+    if (MAPILogonEx(0, nullptr, nullptr, 0, &logon) != S_OK || !logon)
+        return false;
+    ComPtr<IMAPISession> session(logon);
+    const bool result = use(session.Get());
+    session->Logoff(0, 0, 0);
+    return result;
+}
