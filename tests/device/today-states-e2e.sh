@@ -18,11 +18,13 @@ text() { "$CTL" shown | sed -n 1p | cut -f1; }
 states() { "$CTL" shown | sed -n 1p | cut -f2; }
 sounds() { "$CTL" sounds | sed -n 's/^Count //p' | xargs printf '%d\n'; }
 text_is() { [ "$(text)" = "$1" ]; }
-# A read can come back empty while the item repaints: only another text is a change.
-text_changed_from() { local now; now=$(text); [ -n "$now" ] && [ "$now" != "$1" ]; }
+# A read can come back empty while the item repaints: the first text that is not.
+painted_text() { local now i; for i in 1 2 3 4 5; do now=$(text); [ -n "$now" ] && break; sleep 0.2; done; echo "$now"; }
 states_are() { [ "$(states)" = "$1" ]; }
 sounds_are() { [ "$(sounds)" -eq "$1" ]; }
-sounds_above() { [ "$(sounds)" -gt "$1" ]; }
+# Lines of the profile's log file (the sample's C:\\balance_log.txt).
+log_lines() { { cat "$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt" 2>/dev/null || true; } | wc -l; }
+log_lines_are() { [ "$(log_lines)" -eq "$1" ]; }
 sent_to() { [ "$("$CTL" sent | grep -c "to=$1")" -eq "$2" ]; }
 until_shown() {  # TEXT
     within "$E2E_WAIT" text_is "$1" || fail "the item shows «$(text)», not «$1»"
@@ -88,9 +90,9 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     before=$(sounds)
     icon_menu 3; "$CTL" menu 1
     until_shown '212.80 руб. -12.35'
-    within "$E2E_WAIT" sounds_are $((before + 1)) || fail "212.80: $(( $(sounds) - before )) sounds, not the SMS's"
-    # The alert would follow the SMS's sound: watched for a while, it never comes.
-    within 3 sounds_above $((before + 1)) && fail "212.80 alerted again"
+    # The rule client sounds before it signals the item, and the item judges the crossing
+    # before it paints: with 212.80 shown, every sound of this SMS has been counted.
+    sounds_are $((before + 1)) || fail "212.80: $(( $(sounds) - before )) sounds, not only the SMS's"
 
     # A request that is never answered: «no-answer» after a minute, and its menu line.
     icon_menu 3; "$CTL" menu 2
@@ -110,11 +112,12 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" sms 000100 'Баланс недоступен, попробуйте позже'
     within "$E2E_WAIT" states_are critical,unread || fail "an SMS not read: «$(states)»"
     [ "$(text)" = '212.80 руб. -12.35' ] || fail "an SMS not read replaced the values: «$(text)»"
+    logged=$(log_lines)
     "$CTL" sms --sent-ago 30 000100 'Баланс: 999.00 руб.'
     "$CTL" store | grep -qF 'Баланс: 999.00 руб.' || fail "the late SMS is not in the history"
-    # Filed (ctl sms returns then), the item reads it at its next poll: watched for a
-    # while, the values never change.
-    within 5 text_changed_from '212.80 руб. -12.35' && fail "a late SMS replaced the values: «$(text)»"
+    # The item logs every SMS it takes: once the late one is logged, the item has read it.
+    within "$E2E_WAIT" log_lines_are $((logged + 1)) || fail "the item did not take the late SMS"
+    [ "$(painted_text)" = '212.80 руб. -12.35' ] || fail "a late SMS replaced the values: «$(text)»"
     "$CTL" stop >/dev/null
 done
 e2e_end today-states-e2e
