@@ -318,29 +318,134 @@ bool IsCapitalWord(const Utf16* w, size_t n)
     return n > 0;
 }
 
+// The currency written right after an amount ending at `end` (blanks between): [a, b).
+bool CurrencyAfter(const Utf16* t, size_t n, size_t end, size_t& a, size_t& b)
+{
+    a = end;
+    while (a < n && (t[a] == ' ' || t[a] == 0x00A0 || t[a] == 0x202F))
+        ++a;
+    b = a;
+    if (a < n && IsCurrencySymbol(t[a])) {
+        b = a + 1;
+        return true;
+    }
+    while (b < n && CharIsAlpha(t[b]))
+        ++b;
+    if (b == a || !IsCurrencyWord(t + a, b - a))
+        return false;
+    // The point of an abbreviation (р., руб.), not the full stop after RUB.
+    if (b < n && t[b] == '.' && !IsCapitalWord(t + a, b - a))
+        ++b;
+    return true;
+}
+
+// The nearest word before `from` that can be a label (three letters or more, not a
+// currency), whatever stands between: a card number, a time, a date, separators, a sign.
+// Looks back at most 80 characters; false when there is none.
+bool LabelFarBefore(const Utf16* t, size_t from, size_t& w, size_t& e)
+{
+    const size_t limit = from > 80 ? from - 80 : 0;
+    size_t i = from;
+    while (i > limit) {
+        if (!CharIsAlpha(t[i - 1])) {
+            --i;
+            continue;
+        }
+        e = i;
+        w = i;
+        while (w > 0 && CharIsAlpha(t[w - 1]))
+            --w;
+        // Letters glued to digits are a code or a card's name (XX1234, ECMC1234), not a label.
+        const bool glued = (e < from && CharIsDigit(t[e])) || (w > 0 && CharIsDigit(t[w - 1]));
+        if (e - w >= 3 && e - w <= kMaxLiteral && !glued && !IsCurrencyWord(t + w, e - w))
+            return true;
+        i = w;
+    }
+    return false;
+}
+
+bool HasSyntax(const Utf16* t, size_t from, size_t to)
+{
+    for (size_t c = from; c < to; ++c)
+        if (IsSyntax(t[c]))
+            return true;
+    return false;
+}
+
+// Candidates for an amount the label forms cannot reach, money only:
+// - the label before, whatever stands between, and the currency after: «Pokupka;Karta
+//   *1234;%b<RUB>» as «Pokupka%b<RUB>»;
+// - the label before and the text glued before the amount (a currency, a sign the mark
+//   leaves out, a separator): «Debited%_sINR.%b=», where %_s passes over the text between
+//   (a text field of no variable);
+// - an amount at the very start after its sign or currency: «−%b=» keyed by the currency
+//   after it.
+void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    if (var.type != 'm')
+        return;
+    size_t ca, cb, w, e;
+    const bool currencyAfter = CurrencyAfter(t, n, end, ca, cb) && !HasSyntax(t, ca, cb);
+    if (currencyAfter && count < kMaxCandidates && LabelFarBefore(t, s, w, e)) {
+        LearnedTemplate& tpl = out[count++];
+        CopyBounded(tpl.keyword, t + w, e - w);
+        CopyBounded(tpl.caption, t + w, e - w);
+        CopyBounded(tpl.parse, t + w, e - w);
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
+        Append(tpl.parse, field, 3);
+        Append(tpl.parse, t + ca, cb - ca);
+        AppendText(tpl.parse, ">");
+    }
+    // The text glued before the amount, or a currency and the blanks before it.
+    size_t p = s;
+    while (p > 0 && s - p < kMaxLiteral && !IsBlank(t[p - 1]) && !CharIsDigit(t[p - 1]))
+        --p;
+    if (p == s) {
+        size_t q = p;
+        while (q > 0 && IsBlank(t[q - 1]))
+            --q;
+        size_t k = q;
+        while (k > 0 && CharIsAlpha(t[k - 1]))
+            --k;
+        if (k == q || !IsCurrencyWord(t + k, q - k) || s - k > kMaxLiteral || (k > 0 && CharIsAlpha(t[k - 1])))
+            return;
+        p = k;
+    }
+    if (HasSyntax(t, p, s))
+        return;
+    size_t lead = p;
+    while (lead > 0 && IsBlank(t[lead - 1]))
+        --lead;
+    if (lead > 0 && count < kMaxCandidates && LabelFarBefore(t, p, w, e)) {
+        LearnedTemplate& tpl = out[count++];
+        CopyBounded(tpl.keyword, t + w, e - w);
+        CopyBounded(tpl.caption, t + w, e - w);
+        CopyBounded(tpl.parse, t + w, e - w);
+        AppendText(tpl.parse, "%_s");
+        Append(tpl.parse, t + p, s - p);
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+        Append(tpl.parse, field, 3);
+    } else if (lead == 0 && count < kMaxCandidates && currencyAfter) {
+        // Keyed by the text before it, so «+500 ₽» and «−500 ₽» each keep their own.
+        LearnedTemplate& tpl = out[count++];
+        const size_t kp = p < s ? p : ca, ke = p < s ? s : cb;
+        CopyBounded(tpl.keyword, t + kp, ke - kp);
+        CopyBounded(tpl.caption, t + kp, ke - kp);
+        CopyBounded(tpl.parse, t + p, s - p);
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+        Append(tpl.parse, field, 3);
+    }
+}
+
 // A candidate for an amount with a name between it and its label («pokupka MAGNIT
 // 500,00 RUB»): the label before the name and the currency after the amount,
 // «pokupka %p<RUB>», so another shop's name reads as well. Money only; nothing when no
 // name stands between (the label forms cover that).
 void LabelOverName(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
 {
-    if (var.type != 'm' || count >= kMaxCandidates)
+    size_t a, b;
+    if (var.type != 'm' || count >= kMaxCandidates || !CurrencyAfter(t, n, end, a, b))
         return;
-    size_t a = end;
-    while (a < n && (t[a] == ' ' || t[a] == 0x00A0 || t[a] == 0x202F))
-        ++a;
-    size_t b = a;
-    if (a < n && IsCurrencySymbol(t[a])) {
-        b = a + 1;
-    } else {
-        while (b < n && CharIsAlpha(t[b]))
-            ++b;
-        if (b == a || !IsCurrencyWord(t + a, b - a))
-            return;
-        // The point of an abbreviation (р., руб.), not the full stop after RUB.
-        if (b < n && t[b] == '.' && !IsCapitalWord(t + a, b - a))
-            ++b;
-    }
     // Right to left: names and words of one or two letters passed over, up to three.
     size_t i = s;
     int passed = 0;
@@ -627,6 +732,7 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
         ws.candidates[0] = over[0];
         ++candidates;
     }
+    LabelAcross(e.sms, n, s, markEnd, var, ws.candidates, candidates);
     bool selfRead = false;
     for (int c = 0; c < candidates; ++c) {
         // The template alone must read this SMS at the mark, not an equal amount elsewhere.
@@ -692,7 +798,9 @@ bool LearnValueAt(const Utf16* sms, size_t smsLength, size_t at, LearnVariable v
     for (size_t s = from; s <= at; ++s) {
         const Utf16 c = sms[s];
         const bool opens = CharIsDigit(c) || ((c == '-' || c == 0x2212) && s + 1 < n && CharIsDigit(sms[s + 1]));
-        if (!opens || (s > 0 && (CharIsDigit(sms[s - 1]) || sms[s - 1] == '.' || sms[s - 1] == ',')))
+        // Not inside a number; after a point that glues it to letters («Rs.5000.00»), yes.
+        const bool glued = s > 1 && (sms[s - 1] == '.' || sms[s - 1] == ',') && CharIsAlpha(sms[s - 2]);
+        if (!opens || (s > 0 && (CharIsDigit(sms[s - 1]) || sms[s - 1] == '.' || sms[s - 1] == ',') && !glued))
             continue;
         TextCursor cur = { sms, n, s, false };
         const int r = var.type == 'm' ? ScanMoney(cur, value) : ScanFloat(cur, value);

@@ -399,6 +399,11 @@ TEST(LearnerCheck, ATapSelectsTheWholeValue)
         { L"Karta *8512 1870.00 RUB", 13, kMoney, 12, 7 },
         { L"Karta *8512 1870.00 RUB", 8, kMoney, 7, 4 },
         { L"Dostupno: 48 310,55 RUB", 3, kMoney, -1, 0 },
+        // Glued to a currency by a point: the number after it.
+        { L"Rs.5000.00 debited", 3, kMoney, 3, 7 },
+        { L"Rs.5000.00 debited", 8, kMoney, 3, 7 },
+        { L"Avl Bal INR.500", 13, kMoney, 12, 3 },
+        { L"1.5.2024", 2, kMoney, 0, 3 },              // inside a date: from its start
         { L"Karta *8512 OK", 12, { 'k', 'w' }, 12, 2 },
         { L"abc", 99, kMoney, -1, 0 },
     };

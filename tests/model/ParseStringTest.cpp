@@ -535,6 +535,9 @@ TEST(ParseStringAmountBefore, TakesTheNumberRightBeforeOneOfItsTexts)
         { L"Ostatok: %b<RUB>", L"Pokupka 150.00 RUB. Ostatok: 2 000,50 RUB", L"bm=2000.50;", 7 },
         { L"%a<RUB> karta *%cw", L"150.00 RUB karta *1234", L"am=150.00;cw=1234;", 4 },
         { L"%a<RUB>%b<RUB>", L"1 RUB 2 RUB", L"am=1;bm=2;", 1 },            // the cursor moves past it
+        // Glued to a currency by a point: the number after the point.
+        { L"%b<debited>", L"Rs.5,000.00 debited", L"bm=5000.00;", 7 },
+        { L"%b<debited>", L"INR.500 debited", L"bm=500;", 3 },
         { L"%b<RUB>", L"Limit RUB", L"", 0 },
         { L"%b<RUB>", L"150.00", L"", 0 },
         { L"%b<>", L"150.00", L"", 0 },                                     // no text: nothing

@@ -196,6 +196,11 @@ bool SimulateTeaching(const Utf16String& text, LearnVariable var, bool show, Utf
             else
                 finalNoneRead += o.verdict != LEARN_READ;
         }
+        if (show)
+            for (int t = 0; t < set->count; ++t)
+                shown += sender + Ascii(" template ") + Number(t + 1) + Ascii(": ") +
+                         Utf16String(set->templates[t].keyword) + Ascii(" | ") + Utf16String(set->templates[t].parse) +
+                         Ascii("\n");
         std::vector<LearnOutcome> kept(examples.size());
         taught += static_cast<int>(examples.size());
         taughtRead += CheckTemplates(*set, nullptr, 0, var, examples.data(), static_cast<int>(examples.size()),
