@@ -167,6 +167,8 @@ private:
 int CheckOne(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnVariable var, const LearnExample& e,
              LearnOutcome& out)
 {
+    if (e.var.letter)
+        var = e.var;
     out.templateIndex = -1;
     out.value[0] = 0;
     out.wanted[0] = 0;
@@ -733,19 +735,54 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
         ++candidates;
     }
     LabelAcross(e.sms, n, s, markEnd, var, ws.candidates, candidates);
-    bool selfRead = false;
+    bool selfRead[kMaxCandidates] = {};
+    bool anySelfRead = false;
     for (int c = 0; c < candidates; ++c) {
         // The template alone must read this SMS at the mark, not an equal amount elsewhere.
         Utf16 value[PARSE_VALUE_CHARS];
         if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != static_cast<int>(s) ||
             !Equal(value, outcome.wanted))
             continue;
-        selfRead = true;
+        selfRead[c] = anySelfRead = true;
         const LearnedTemplate tpl = ws.candidates[c];
         if (TryInsert(ws, var, zero, zeroLength, examples, count, set, tpl))
             return CheckOne(set, zero, zeroLength, var, e, outcome);
     }
-    return outcome.verdict = selfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
+    // Another variable read from the same SMS: only the last template applied counts, so
+    // one template must read both, its fields in the order of their values.
+    for (int k = 0; k + 1 < count; ++k) {
+        const LearnExample& o = examples[k];
+        if (!o.var.letter || (o.var.letter == var.letter && o.var.type == var.type) || !ws.wasRead[k] ||
+            o.markStart == LEARN_NO_VALUE || ws.outcomes[k].templateIndex < 0 || Cut(o) != n)
+            continue;
+        bool same = true;
+        for (size_t c = 0; c < n && same; ++c)
+            same = o.sms[c] == e.sms[c];
+        if (!same)
+            continue;
+        const LearnedTemplate& other = set.templates[ws.outcomes[k].templateIndex];
+        Utf16 value[PARSE_VALUE_CHARS];
+        const int otherAt = StoredAt(ws, other, o.var, o.sms, n, value);
+        if (otherAt < 0)
+            continue;
+        for (int c = 0; c < candidates; ++c) {
+            if (!selfRead[c])
+                continue;
+            const LearnedTemplate& mine = ws.candidates[c];
+            const size_t ml = BoundedLength(mine.parse, LEARN_PARSE_CHARS);
+            const size_t ol = BoundedLength(other.parse, LEARN_PARSE_CHARS);
+            if (ml + ol >= LEARN_PARSE_CHARS)
+                continue;
+            LearnedTemplate both = mine;
+            both.parse[0] = 0;
+            const bool mineFirst = static_cast<int>(s) < otherAt;
+            Append(both.parse, mineFirst ? mine.parse : other.parse, mineFirst ? ml : ol);
+            Append(both.parse, mineFirst ? other.parse : mine.parse, mineFirst ? ol : ml);
+            if (TryInsert(ws, var, zero, zeroLength, examples, count, set, both))
+                return CheckOne(set, zero, zeroLength, var, e, outcome);
+        }
+    }
+    return outcome.verdict = anySelfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
 }
 
 int LearnTemplates(LearnWorkspace& ws, LearnVariable var, const LearnExample* examples, int count,

@@ -27,19 +27,23 @@
 #define LEARN_MAX_EXAMPLES 64    // examples in one call
 #define LEARN_NO_VALUE (-1)      // LearnExample::markStart of an SMS that must read nothing
 
+// The variable the marked values go to: letter and type ('m' money, 'f' number, 'w'
+// word, 's' text...). Money is read by the money scanner and may use %b< and %b=.
+struct LearnVariable {
+    Utf16 letter;
+    Utf16 type;
+};
+
 // One example: the SMS text and the characters the user marked as the value.
 struct LearnExample {
     const Utf16* sms;  // need not be terminated; only the first 259 characters count
     size_t smsLength;
     int markStart;     // index into sms; LEARN_NO_VALUE: nothing must be read
     int markLength;
-};
-
-// The variable the marked values go to: letter and type ('m' money, 'f' number, 'w'
-// word, 's' text...). Money is read by the money scanner and may use %b< and %b=.
-struct LearnVariable {
-    Utf16 letter;
-    Utf16 type;
+    // The variable it was taught for; letter 0: the variable of the call. A profile's
+    // examples of every variable go to each teach, so that one variable's lesson keeps
+    // the others' examples read (every applied template resets the variables).
+    LearnVariable var = { 0, 0 };
 };
 
 // One template, as a profile stores it (all three terminated).

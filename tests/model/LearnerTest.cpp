@@ -143,6 +143,82 @@ TEST(Learner, OneExamplePerKindReadsTheKindsOtherMessages)
     }
 }
 
+// ---- values with no label right before them ----
+
+TEST(Learner, EveryShapeAPersonCanPointAtIsLearned)
+{
+    struct Shape {
+        const char* name;
+        Ex taught;
+        std::vector<Ex> others;  // read to their value, or to nothing (an empty value)
+    } shapes[] = {
+        { "fields separated by ;",
+          { L"POKUPKA;KARTA *1234;1250.00 RUB;MAGNIT;OSTATOK 48310.55 RUB", L"1250.00" },
+          { { L"POKUPKA;KARTA *1234;99.90 RUB;DIXY;OSTATOK 100.00 RUB", L"99.90" },
+            { L"POLARIS: vash kod 123456", L"" } } },
+        { "a card number and a time between the label and the amount",
+          { L"ECMC1234 12:30 Покупка 1 250р MAGNIT Баланс: 5 000р", L"1 250" },
+          { { L"ECMC1234 09:05 Покупка 80р DIXY Баланс: 4 920р", L"80" } } },
+        { "a date between the label and the balance, currency before",
+          { L"Avl Bal as of 12/05: INR 5,000.00", L"5,000.00" },
+          { { L"Avl Bal as of 13/05: INR 12,000.50", L"12,000.50" },
+            { L"OTP 123456 for txn of INR 500.00", L"" } } },
+        { "glued to the currency by a point, at the start",
+          { L"Rs.5000.00 debited from a/c XX1234", L"5000.00" },
+          { { L"Rs.75.25 debited from a/c XX1234", L"75.25" },
+            { L"Get Rs.500 cashback now!", L"" } } },
+        { "the sign left out, after a label",
+          { L"NordEU: Zahlung -45,00 EUR REWE", L"45,00" },
+          { { L"NordEU: Zahlung -1.200,00 EUR LIDL", L"1.200,00" } } },
+        { "the sign left out, at the start",
+          { L"\x2212" L"200,00 ₽ оплата MAGNIT", L"200,00" },
+          { { L"\x2212" L"1 500,00 ₽ перевод Ivan P.", L"1 500,00" },
+            { L"Код 4821. Никому не сообщайте", L"" } } },
+        { "after + and (",
+          { L"Popolnenie (+500,00 RUB)", L"500,00" },
+          { { L"Popolnenie (+1 000,00 RUB)", L"1 000,00" } } },
+        { "after an emoji glued to it",
+          { L"Покупка *3492 💳318,27 ₽ Лента", L"318,27" },
+          { { L"Покупка *3492 💳1 000,00 ₽ Магнит", L"1 000,00" } } },
+    };
+    Workspace w;
+    for (const Shape& k : shapes) {
+        SCOPED_TRACE(k.name);
+        const LearnExample ex = Mark(k.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, kMoney, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ExpectWellFormed(set);
+        ExpectReads(set, k.others);
+    }
+}
+
+TEST(Learner, TeachingOneVariableKeepsAnothersExamplesOfTheSameSms)
+{
+    const LearnVariable amount = { 'a', 'm' };
+    const std::vector<Ex> sms = {
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55" },
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"1 250,00" },
+        { L"Ostatok: 2 000,50 RUB. Spisanie 150,00 RUB", L"2 000,50" },
+        { L"Ostatok: 2 000,50 RUB. Spisanie 150,00 RUB", L"150,00" },
+    };
+    // Balance first, then the amount; both orders of the values in the SMS.
+    std::vector<LearnExample> ex = Marks(sms);
+    for (size_t i = 0; i < ex.size(); ++i)
+        ex[i].var = i % 2 ? amount : kMoney;
+    Workspace w;
+    LearnedSet set;
+    set.count = 0;
+    LearnOutcome out;
+    for (size_t i = 0; i < ex.size(); ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, ex[i].var, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out),
+                  LEARN_READ)
+            << sms[i].sms << L": " << LearnVerdictText(out.verdict) << L" " << Describe(set);
+    std::vector<LearnOutcome> all(ex.size());
+    EXPECT_EQ(CheckTemplates(set, nullptr, 0, kMoney, ex.data(), static_cast<int>(ex.size()), all.data()), 4)
+        << Describe(set);
+}
+
 // ---- the made-up bank, taught one SMS at a time ----
 
 TEST(Learner, TheBankOfSender7777TaughtOneSmsAtATime)

@@ -467,6 +467,34 @@ void LearnerBench(int rounds)
         const size_t end = taught[k].find(u" RUB", at);
         twenty[k] = { taught[k].data(), taught[k].size(), static_cast<int>(at), static_cast<int>(end - at) };
     }
+    // One teach over 63 examples taught before (the twenty kinds three times over) and a
+    // new kind, with no label right before its value.
+    {
+        LearnExample many[LEARN_MAX_EXAMPLES];
+        for (int i = 0; i + 1 < LEARN_MAX_EXAMPLES; ++i)
+            many[i] = twenty[i % 20];
+        const std::u16string fresh = u"POKUPKA;KARTA *1234;1 250,00 RUB;MAGNIT;OSTATOK 48 310,55 RUB";
+        many[LEARN_MAX_EXAMPLES - 1] = { fresh.data(), fresh.size(), static_cast<int>(fresh.find(u"48 310,55")), 9 };
+        static LearnedSet before, trial;
+        LearnOutcome manyOut[LEARN_MAX_EXAMPLES];
+        LearnTemplates(*ws, var, many, LEARN_MAX_EXAMPLES - 1, before, manyOut);
+        std::vector<double> teachNs;
+        int verdict = LEARN_READ;
+        for (int round = -1; round < rounds; ++round) {
+            trial = before;
+            LearnOutcome o;
+            const double ns = TimeNs(
+                [&] { verdict = LearnAddExample(*ws, var, nullptr, 0, many, LEARN_MAX_EXAMPLES, trial, o); });
+            if (round >= 0)
+                teachNs.push_back(ns);
+        }
+        const double teachMs = Median(teachNs) / 1e6;
+        printf("learner: one teach with %d examples (%d templates before) in %.3f ms (median), %s; "
+               "goal <= 5 ms (%s)\n",
+               LEARN_MAX_EXAMPLES, before.count, teachMs, verdict == LEARN_READ ? "learned" : "not learned",
+               teachMs <= 5 ? "met" : "not met");
+    }
+
     read = LearnTemplates(*ws, var, twenty, 20, set, outcomes);
     EngineReader engine;
     engine.p = HostProfile();
