@@ -23,7 +23,7 @@
 #define LEARN_CAPTION_CHARS 32
 #define LEARN_KEYWORD_CHARS 32
 #define LEARN_PARSE_CHARS 260
-#define LEARN_MAX_TEMPLATES 32   // templates in one set
+#define LEARN_MAX_TEMPLATES 64   // templates in one set
 #define LEARN_MAX_EXAMPLES 64    // examples in one call
 #define LEARN_NO_VALUE (-1)      // LearnExample::markStart of an SMS that must read nothing
 

@@ -407,17 +407,19 @@ TEST(Learner, TheBudgetIsFixedAndSaysWhenItRunsOut)
     for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i)
         texts.push_back(L"Label" + std::wstring(1, wchar_t(L'A' + i / 26)) + std::wstring(1, wchar_t(L'a' + i % 26)) + L": " + std::to_wstring(i + 10) + L" RUB");
     std::vector<LearnExample> ex;
-    int last = LEARN_READ;
-    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i) {
+    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i)
         ex.push_back({ texts[i].c_str(), texts[i].size(), static_cast<int>(texts[i].find(L": ") + 2), 2 });
-        LearnOutcome out;
-        last = LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out);
-        if (i < LEARN_MAX_TEMPLATES) {
-            EXPECT_EQ(last, LEARN_READ) << texts[i];
-        }
-    }
+    LearnOutcome out;
+    for (int i = 0; i < LEARN_MAX_TEMPLATES; ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out), LEARN_READ) << texts[i];
     EXPECT_EQ(set.count, LEARN_MAX_TEMPLATES);
-    EXPECT_EQ(last, LEARN_OUT_OF_BUDGET);
+    // A full set takes no template more, even for one example alone.
+    EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, &ex.back(), 1, set, out), LEARN_OUT_OF_BUDGET);
+    // More examples than a call takes.
+    LearnedSet empty = {};
+    std::vector<LearnExample> many(LEARN_MAX_EXAMPLES + 1, ex[0]);
+    EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, many.data(), LEARN_MAX_EXAMPLES + 1, empty, out),
+              LEARN_OUT_OF_BUDGET);
 }
 
 // ---- the checker ----
