@@ -374,32 +374,11 @@ bool HasSyntax(const Utf16* t, size_t from, size_t to)
     return false;
 }
 
-// Candidates for an amount the label forms cannot reach, money only:
-// - the label before, whatever stands between, and the currency after: «Pokupka;Karta
-//   *1234;%b<RUB>» as «Pokupka%b<RUB>»;
-// - the label before and the text glued before the amount (a currency, a sign the mark
-//   leaves out, a separator): «Debited%_sINR.%b=», where %_s passes over the text between
-//   (a text field of no variable);
-// - an amount at the very start after its sign or currency: «−%b=» keyed by the currency
-//   after it.
-void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+// The text glued before an amount starting at s (a currency, a sign, a separator), or a
+// currency and the blanks before it: [p, s). False when there is neither.
+bool GluedBefore(const Utf16* t, size_t s, size_t& p)
 {
-    if (var.type != 'm')
-        return;
-    size_t ca, cb, w, e;
-    const bool currencyAfter = CurrencyAfter(t, n, end, ca, cb) && !HasSyntax(t, ca, cb);
-    if (currencyAfter && count < kMaxCandidates && LabelFarBefore(t, s, w, e)) {
-        LearnedTemplate& tpl = out[count++];
-        CopyBounded(tpl.keyword, t + w, e - w);
-        CopyBounded(tpl.caption, t + w, e - w);
-        CopyBounded(tpl.parse, t + w, e - w);
-        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
-        Append(tpl.parse, field, 3);
-        Append(tpl.parse, t + ca, cb - ca);
-        AppendText(tpl.parse, ">");
-    }
-    // The text glued before the amount, or a currency and the blanks before it.
-    size_t p = s;
+    p = s;
     while (p > 0 && s - p < kMaxLiteral && !IsBlank(t[p - 1]) && !CharIsDigit(t[p - 1]))
         --p;
     if (p == s) {
@@ -410,32 +389,57 @@ void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable v
         while (k > 0 && CharIsAlpha(t[k - 1]))
             --k;
         if (k == q || !IsCurrencyWord(t + k, q - k) || s - k > kMaxLiteral || (k > 0 && CharIsAlpha(t[k - 1])))
-            return;
+            return false;
         p = k;
     }
-    if (HasSyntax(t, p, s))
+    return !HasSyntax(t, p, s);
+}
+
+// Candidates for an amount the label forms cannot reach, money only, the strictest first:
+// - the label before and the text glued before the amount (a currency, a sign the mark
+//   leaves out, a separator): «Debited%_sINR.%b=», where %_s passes over the text between
+//   (a text field of no variable) and the amount must stand right after that text;
+// - an amount at the very start after its sign or currency: «−%b=», keyed by that text;
+// - the label before, whatever stands between, and the currency after: «Pokupka%b<RUB>»
+//   (reads the first amount before the currency after the label, so it comes last).
+void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    if (var.type != 'm')
         return;
-    size_t lead = p;
-    while (lead > 0 && IsBlank(t[lead - 1]))
-        --lead;
-    if (lead > 0 && count < kMaxCandidates && LabelFarBefore(t, p, w, e)) {
+    size_t ca, cb, w, e, p;
+    const bool currencyAfter = CurrencyAfter(t, n, end, ca, cb) && !HasSyntax(t, ca, cb);
+    if (GluedBefore(t, s, p)) {
+        size_t lead = p;
+        while (lead > 0 && IsBlank(t[lead - 1]))
+            --lead;
+        if (lead > 0 && count < kMaxCandidates && LabelFarBefore(t, p, w, e)) {
+            LearnedTemplate& tpl = out[count++];
+            CopyBounded(tpl.keyword, t + w, e - w);
+            CopyBounded(tpl.caption, t + w, e - w);
+            CopyBounded(tpl.parse, t + w, e - w);
+            AppendText(tpl.parse, "%_s");
+            Append(tpl.parse, t + p, s - p);
+            const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+            Append(tpl.parse, field, 3);
+        } else if (lead == 0 && count < kMaxCandidates && p < s && currencyAfter) {
+            // Keyed by the text before it, so «+500 ₽» and «−500 ₽» each keep their own.
+            LearnedTemplate& tpl = out[count++];
+            CopyBounded(tpl.keyword, t + p, s - p);
+            CopyBounded(tpl.caption, t + p, s - p);
+            CopyBounded(tpl.parse, t + p, s - p);
+            const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+            Append(tpl.parse, field, 3);
+        }
+    }
+    if (currencyAfter && count < kMaxCandidates && LabelFarBefore(t, s, w, e)) {
         LearnedTemplate& tpl = out[count++];
         CopyBounded(tpl.keyword, t + w, e - w);
         CopyBounded(tpl.caption, t + w, e - w);
         CopyBounded(tpl.parse, t + w, e - w);
-        AppendText(tpl.parse, "%_s");
-        Append(tpl.parse, t + p, s - p);
-        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
         Append(tpl.parse, field, 3);
-    } else if (lead == 0 && count < kMaxCandidates && currencyAfter) {
-        // Keyed by the text before it, so «+500 ₽» and «−500 ₽» each keep their own.
-        LearnedTemplate& tpl = out[count++];
-        const size_t kp = p < s ? p : ca, ke = p < s ? s : cb;
-        CopyBounded(tpl.keyword, t + kp, ke - kp);
-        CopyBounded(tpl.caption, t + kp, ke - kp);
-        CopyBounded(tpl.parse, t + p, s - p);
-        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
-        Append(tpl.parse, field, 3);
+        Append(tpl.parse, t + ca, cb - ca);
+        AppendText(tpl.parse, ">");
     }
 }
 

@@ -193,6 +193,38 @@ TEST(Learner, EveryShapeAPersonCanPointAtIsLearned)
     }
 }
 
+TEST(Learner, AnSmsTheSetCannotReadForSureStaysUnread)
+{
+    struct Case {
+        const char* name;
+        Ex taught;
+        std::wstring other;  // read neither right nor wrong
+    } cases[] = {
+        { "a label shared by two kinds, another number after it",
+          { L"Chasex: approved 500.00 USD at SHOP", L"500.00" }, L"Chasex: approved card 4411 for 20.00 USD" },
+        { "separated fields, another field where the amount stood",
+          { L"POKUPKA;KARTA *1234;1250.00 RUB;MAGNIT;OSTATOK 48310.55 RUB", L"1250.00" },
+          L"BLOKIROVKA;KARTA *1234;OSTATOK 500.00 RUB" },
+        { "the sign left out: an SMS without the sign",
+          { L"NordEU: Zahlung -45,00 EUR REWE", L"45,00" }, L"NordEU: Zahlung storniert, Kontostand 45,00 EUR" },
+        { "glued to its currency: the currency elsewhere",
+          { L"Acct XX1234 debited with INR.500.00 on 12-03", L"500.00" },
+          L"Acct XX1234 debited on 12-03; limit INR.20,000 left" },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, kMoney, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        const LearnExample other = Mark({ c.other, L"" });
+        LearnOutcome o;
+        CheckTemplates(set, nullptr, 0, kMoney, &other, 1, &o);
+        EXPECT_EQ(o.templateIndex, -1) << c.other << L" read «" << o.value << L"» by " << Describe(set);
+    }
+}
+
 TEST(Learner, TeachingOneVariableKeepsAnothersExamplesOfTheSameSms)
 {
     const LearnVariable amount = { 'a', 'm' };
