@@ -630,6 +630,61 @@ bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size
     return false;
 }
 
+// The literal of a parse string that is one literal and %X= (the amount right after
+// it); 0 when it is of another form.
+size_t AmountHereLiteral(const LearnedTemplate& tpl, LearnVariable var)
+{
+    const size_t n = BoundedLength(tpl.parse, LEARN_PARSE_CHARS);
+    if (n < 4 || tpl.parse[n - 3] != '%' || tpl.parse[n - 2] != var.letter || tpl.parse[n - 1] != FIELD_AMOUNT_HERE)
+        return 0;
+    for (size_t i = 0; i + 3 < n; ++i)
+        if (tpl.parse[i] == '%')
+            return 0;
+    return n - 3;
+}
+
+// A template of the same keyword as tpl whose literal differs from tpl's only in the
+// blanks, points or colon glued before the amount is replaced by one that reads the money
+// after the literal they share (%Xm), when the set then holds every example read before
+// and the new one.
+bool MergeGlue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength, const LearnExample* ex,
+               int count, LearnedSet& set, const LearnedTemplate& tpl)
+{
+    const size_t ml = AmountHereLiteral(tpl, var);
+    if (var.type != 'm' || ml == 0)
+        return false;
+    auto glue = [](const Utf16* t, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!IsBlank(t[i]) && t[i] != '.' && t[i] != ':')
+                return false;
+        return true;
+    };
+    for (int t = 0; t < set.count; ++t) {
+        const LearnedTemplate& old = set.templates[t];
+        const size_t ol = AmountHereLiteral(old, var);
+        if (ol == 0 || !Equal(old.keyword, tpl.keyword))
+            continue;
+        size_t k = 0;
+        while (k < ml && k < ol && old.parse[k] == tpl.parse[k])
+            ++k;
+        while (k > 0 && (IsBlank(old.parse[k - 1]) || old.parse[k - 1] == '.' || old.parse[k - 1] == ':'))
+            --k;
+        if (k < 3 || !glue(tpl.parse, k, ml) || !glue(old.parse, k, ol))
+            continue;
+        LearnedTemplate merged = old;
+        CopyBounded(merged.parse, old.parse, k);
+        const Utf16 field[] = { '%', var.letter, 'm' };
+        Append(merged.parse, field, 3);
+        ws.trial = set;
+        ws.trial.templates[t] = merged;
+        if (TrialHolds(ws, var, zero, zeroLength, ex, count, merged.keyword)) {
+            set = ws.trial;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LearnScanValue(const Utf16* text, size_t length, LearnVariable var, Utf16 (&out)[PARSE_VALUE_CHARS])
@@ -786,6 +841,11 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
                 return CheckOne(set, zero, zeroLength, var, e, outcome);
         }
     }
+    // One label, glued to the amount in two ways («INR 500», «INR.500»): one template
+    // for both that reads the money after what they share.
+    for (int c = 0; c < candidates; ++c)
+        if (selfRead[c] && MergeGlue(ws, var, zero, zeroLength, examples, count, set, ws.candidates[c]))
+            return CheckOne(set, zero, zeroLength, var, e, outcome);
     return outcome.verdict = anySelfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
 }
 

@@ -225,6 +225,24 @@ TEST(Learner, AnSmsTheSetCannotReadForSureStaysUnread)
     }
 }
 
+TEST(Learner, OneLabelGluedTwoWaysToItsAmountBecomesOneTemplate)
+{
+    const std::vector<Ex> taught = {
+        { L"INR 2,000.00 withdrawn at ATM. Avl Bal INR 38,000.00", L"38,000.00" },
+        { L"INR.12,121.71 debited for POS txn. Avl Bal INR.25,878.29", L"25,878.29" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set = {};
+    LearnOutcome out;
+    for (size_t i = 0; i < ex.size(); ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out), LEARN_READ)
+            << taught[i].sms << L": " << LearnVerdictText(out.verdict);
+    EXPECT_EQ(set.count, 1) << Describe(set);
+    ExpectReads(set, { { L"Avl Bal INR 5.00", L"5.00" }, { L"Avl Bal INR.1,00,000.00", L"1,00,000.00" },
+                       { L"Avl Bal INR nil", L"" } });
+}
+
 TEST(Learner, TeachingOneVariableKeepsAnothersExamplesOfTheSameSms)
 {
     const LearnVariable amount = { 'a', 'm' };
