@@ -594,6 +594,11 @@ TEST(ParseStringAmountHere, TakesOnlyTheNumberRightAfterTheLiteral)
         { L"Ostatok %b= RUB %cm", L"Ostatok 5 RUB 7", L"bm=5;cm=7;", 1 },  // matching goes on after the amount
         { L"Ostatok %b=", L"Ostatok", L"", 0 },
         { L"%b=", L"  15", L"bm=15;", 2 },
+        // Text passed over by a field of no variable, then the amount right after its glue.
+        { L"Bal%_sINR %b=", L"Avl Bal as of 12/05: INR 5,000", L"_s= as of 12/05: ;bm=5000;", 4 },
+        { L"KARTA%_s;%b=", L"POKUPKA;KARTA *1234;1250.00 RUB", L"_s= *1234;bm=1250.00;", 7 },
+        { L"KARTA%_s;%b=", L"BLOK;KARTA *1234;OSTATOK 5.00 RUB", L"_s= *1234;", 0 },
+        { L"Zahlung%_s-%b=", L"Zahlung -45,00 EUR", L"_s= ;bm=45.00;", 5 },
         // Not a letter before =: no scanner, as before.
         { L"%bm %1=", L"5 RUB", L"bm=5;1==;", 1 },
     };
