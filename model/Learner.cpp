@@ -422,11 +422,31 @@ void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable v
             const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
             Append(tpl.parse, field, 3);
         } else if (lead == 0 && count < kMaxCandidates && p < s && currencyAfter) {
-            // Keyed by the text before it, so «+500 ₽» and «−500 ₽» each keep their own.
+            // Keyed by the text before it, so «−500 ₽» and «$500» each keep their own; a
+            // bare + or hyphen (a phone number or a date has those) by the currency after
+            // the amount and the word after it, «+500 ₽ от …» by «₽ от», and read only
+            // right after the SMS's first character: %_c takes it, for no variable.
+            size_t kp = p, ke = s;
+            const bool bare = s - p == 1 && (t[p] == '+' || t[p] == '-');
+            if (bare) {
+                kp = ca;
+                ke = cb;
+                while (ke < n && IsBlank(t[ke]))
+                    ++ke;
+                const size_t w0 = ke;
+                while (ke < n && CharIsAlpha(t[ke]))
+                    ++ke;
+                if (ke == w0 || ke - kp > kMaxKeyword || HasSyntax(t, kp, ke))
+                    return;
+            }
             LearnedTemplate& tpl = out[count++];
-            CopyBounded(tpl.keyword, t + p, s - p);
-            CopyBounded(tpl.caption, t + p, s - p);
-            CopyBounded(tpl.parse, t + p, s - p);
+            CopyBounded(tpl.keyword, t + kp, ke - kp);
+            CopyBounded(tpl.caption, t + kp, ke - kp);
+            tpl.parse[0] = 0;
+            if (bare)
+                AppendText(tpl.parse, "%_c");
+            else
+                CopyBounded(tpl.parse, t + p, s - p);
             const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
             Append(tpl.parse, field, 3);
         }

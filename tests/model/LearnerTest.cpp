@@ -66,7 +66,8 @@ void ExpectReads(const LearnedSet& set, const std::vector<Ex>& others, LearnVari
             << others[i].sms << L" read «" << out[i].value << L"» by " << Describe(set);
 }
 
-// What learning produces stays within the engine's limits and is never a bare field.
+// What learning produces stays within the engine's limits and is never a bare field (but
+// for %_c, one character at the very start, for no variable).
 void ExpectWellFormed(const LearnedSet& set)
 {
     for (int t = 0; t < set.count; ++t) {
@@ -76,7 +77,9 @@ void ExpectWellFormed(const LearnedSet& set)
         ParseFieldList f;
         SplitParseString(tpl.parse, std::wcslen(tpl.parse), f);
         if (f.count > 0) {
-            EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE) << tpl.parse;
+            EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE ||
+                        (f.fields[0].letter == L'_' && f.fields[0].type == L'c'))
+                << tpl.parse;
         }
     }
 }
@@ -174,6 +177,10 @@ TEST(Learner, EveryShapeAPersonCanPointAtIsLearned)
           { L"\x2212" L"200,00 ₽ оплата MAGNIT", L"200,00" },
           { { L"\x2212" L"1 500,00 ₽ перевод Ivan P.", L"1 500,00" },
             { L"Код 4821. Никому не сообщайте", L"" } } },
+        { "a plus at the start",
+          { L"+500,00 ₽ от Ivan P. Баланс 1 500,00 ₽", L"500,00" },
+          { { L"+1 200,00 ₽ от Anna S. Баланс 2 700,00 ₽", L"1 200,00" },
+            { L"Звоните +7 800 555 35 35: кешбэк 500 ₽ от покупок", L"" } } },
         { "after + and (",
           { L"Popolnenie (+500,00 RUB)", L"500,00" },
           { { L"Popolnenie (+1 000,00 RUB)", L"1 000,00" } } },
