@@ -505,6 +505,25 @@ void LearnerBench(int rounds)
                "goal <= 5 ms (%s)\n",
                LEARN_MAX_EXAMPLES, before.count, teachMs, verdict == LEARN_READ ? "learned" : "not learned",
                teachMs <= 5 ? "met" : "not met");
+        // The slowest kind of teach: every candidate at every place breaks an example (the
+        // amount marked where an earlier example of the same SMS marked the balance).
+        const std::u16string& again = taught[0];
+        const size_t at = again.find(u"operaciya ") + 10;
+        many[LEARN_MAX_EXAMPLES - 1] = { again.data(), again.size(), static_cast<int>(at),
+                                         static_cast<int>(again.find(u" RUB", at) - at) };
+        teachNs.clear();
+        for (int round = -1; round < rounds; ++round) {
+            trial = before;
+            LearnOutcome o;
+            const double ns = TimeNs(
+                [&] { verdict = LearnAddExample(*ws, var, nullptr, 0, many, LEARN_MAX_EXAMPLES, trial, o); });
+            if (round >= 0)
+                teachNs.push_back(ns);
+        }
+        const double failMs = Median(teachNs) / 1e6;
+        printf("learner: one teach that cannot be covered, %d examples, in %.3f ms (median), %s; goal <= 5 ms (%s)\n",
+               LEARN_MAX_EXAMPLES, failMs, verdict == LEARN_READ ? "learned" : "not learned",
+               failMs <= 5 ? "met" : "not met");
     }
 
     read = LearnTemplates(*ws, var, kinds, kKinds, set, outcomes);
