@@ -242,16 +242,18 @@ bool CLearnDialog::Teach(bool commit)
             Say(m_szResult, IDS_LEARN_FULL);
             return false;
         }
-        // The examples taught before for this variable, then this SMS (taught anew when it
-        // was taught before).
+        // The examples taught before for every variable (a template for this one must not
+        // break another's), then this SMS (taught anew for this variable when it was).
         const size_t length = wcslen(m_szSms);
         std::vector<LearnExample> examples;
         for (int k = 0; k < p.Examples.GetCount(); ++k) {
             const CTaughtExample& e = p.Examples[k];
             const size_t n = BoundedLength(e.Text, _countof(e.Text));
-            if (e.Var[0] != letter || e.Var[1] != type || (n == length && wmemcmp(e.Text, m_szSms, n) == 0))
+            const bool same = e.Var[0] == letter && e.Var[1] == type;
+            if (same && n == length && wmemcmp(e.Text, m_szSms, n) == 0)
                 continue;
-            examples.push_back({ e.Text, n, e.Start < 0 ? LEARN_NO_VALUE : e.Start, e.Length });
+            examples.push_back({ e.Text, n, e.Start < 0 ? LEARN_NO_VALUE : e.Start, e.Length,
+                                 LearnVariable{ e.Var[0], e.Var[1] } });
         }
         examples.push_back({ m_szSms, length, m_nNone ? LEARN_NO_VALUE : m_nStart, m_nNone ? 0 : m_nLength });
         if (examples.size() > LEARN_MAX_EXAMPLES) {

@@ -167,6 +167,8 @@ private:
 int CheckOne(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnVariable var, const LearnExample& e,
              LearnOutcome& out)
 {
+    if (e.var.letter)
+        var = e.var;
     out.templateIndex = -1;
     out.value[0] = 0;
     out.wanted[0] = 0;
@@ -318,29 +320,158 @@ bool IsCapitalWord(const Utf16* w, size_t n)
     return n > 0;
 }
 
+// The currency written right after an amount ending at `end` (blanks between): [a, b).
+bool CurrencyAfter(const Utf16* t, size_t n, size_t end, size_t& a, size_t& b)
+{
+    a = end;
+    while (a < n && (t[a] == ' ' || t[a] == 0x00A0 || t[a] == 0x202F))
+        ++a;
+    b = a;
+    if (a < n && IsCurrencySymbol(t[a])) {
+        b = a + 1;
+        return true;
+    }
+    while (b < n && CharIsAlpha(t[b]))
+        ++b;
+    if (b == a || !IsCurrencyWord(t + a, b - a))
+        return false;
+    // The point of an abbreviation (р., руб.), not the full stop after RUB.
+    if (b < n && t[b] == '.' && !IsCapitalWord(t + a, b - a))
+        ++b;
+    return true;
+}
+
+// The nearest word before `from` that can be a label (three letters or more, not a
+// currency), whatever stands between: a card number, a time, a date, separators, a sign.
+// Looks back at most 80 characters; false when there is none.
+bool LabelFarBefore(const Utf16* t, size_t from, size_t& w, size_t& e)
+{
+    const size_t limit = from > 80 ? from - 80 : 0;
+    size_t i = from;
+    while (i > limit) {
+        if (!CharIsAlpha(t[i - 1])) {
+            --i;
+            continue;
+        }
+        e = i;
+        w = i;
+        while (w > 0 && CharIsAlpha(t[w - 1]))
+            --w;
+        // Letters glued to digits are a code or a card's name (XX1234, ECMC1234), not a label.
+        const bool glued = (e < from && CharIsDigit(t[e])) || (w > 0 && CharIsDigit(t[w - 1]));
+        if (e - w >= 3 && e - w <= kMaxLiteral && !glued && !IsCurrencyWord(t + w, e - w))
+            return true;
+        i = w;
+    }
+    return false;
+}
+
+bool HasSyntax(const Utf16* t, size_t from, size_t to)
+{
+    for (size_t c = from; c < to; ++c)
+        if (IsSyntax(t[c]))
+            return true;
+    return false;
+}
+
+// The text glued before an amount starting at s (a currency, a sign, a separator), or a
+// currency and the blanks before it: [p, s). False when there is neither.
+bool GluedBefore(const Utf16* t, size_t s, size_t& p)
+{
+    p = s;
+    while (p > 0 && s - p < kMaxLiteral && !IsBlank(t[p - 1]) && !CharIsDigit(t[p - 1]))
+        --p;
+    if (p == s) {
+        size_t q = p;
+        while (q > 0 && IsBlank(t[q - 1]))
+            --q;
+        size_t k = q;
+        while (k > 0 && CharIsAlpha(t[k - 1]))
+            --k;
+        if (k == q || !IsCurrencyWord(t + k, q - k) || s - k > kMaxLiteral || (k > 0 && CharIsAlpha(t[k - 1])))
+            return false;
+        p = k;
+    }
+    return !HasSyntax(t, p, s);
+}
+
+// Candidates for an amount the label forms cannot reach, money only, the strictest first:
+// - the label before and the text glued before the amount (a currency, a sign the mark
+//   leaves out, a separator): «Debited%_sINR.%b=», where %_s passes over the text between
+//   (a text field of no variable) and the amount must stand right after that text;
+// - an amount at the very start after its sign or currency: «−%b=», keyed by that text;
+// - the label before, whatever stands between, and the currency after: «Pokupka%b<RUB>»
+//   (reads the first amount before the currency after the label, so it comes last).
+void LabelAcross(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
+{
+    if (var.type != 'm')
+        return;
+    size_t ca, cb, w, e, p;
+    const bool currencyAfter = CurrencyAfter(t, n, end, ca, cb) && !HasSyntax(t, ca, cb);
+    if (GluedBefore(t, s, p)) {
+        size_t lead = p;
+        while (lead > 0 && IsBlank(t[lead - 1]))
+            --lead;
+        if (lead > 0 && count < kMaxCandidates && LabelFarBefore(t, p, w, e)) {
+            LearnedTemplate& tpl = out[count++];
+            CopyBounded(tpl.keyword, t + w, e - w);
+            CopyBounded(tpl.caption, t + w, e - w);
+            CopyBounded(tpl.parse, t + w, e - w);
+            AppendText(tpl.parse, "%_s");
+            Append(tpl.parse, t + p, s - p);
+            const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+            Append(tpl.parse, field, 3);
+        } else if (lead == 0 && count < kMaxCandidates && p < s && currencyAfter) {
+            // Keyed by the text before it, so «−500 ₽» and «$500» each keep their own; a
+            // bare + or hyphen (a phone number or a date has those) by the currency after
+            // the amount and the word after it, «+500 ₽ от …» by «₽ от», and read only
+            // right after the SMS's first character: %_c takes it, for no variable.
+            size_t kp = p, ke = s;
+            const bool bare = s - p == 1 && (t[p] == '+' || t[p] == '-');
+            if (bare) {
+                kp = ca;
+                ke = cb;
+                while (ke < n && IsBlank(t[ke]))
+                    ++ke;
+                const size_t w0 = ke;
+                while (ke < n && CharIsAlpha(t[ke]))
+                    ++ke;
+                if (ke == w0 || ke - kp > kMaxKeyword || HasSyntax(t, kp, ke))
+                    return;
+            }
+            LearnedTemplate& tpl = out[count++];
+            CopyBounded(tpl.keyword, t + kp, ke - kp);
+            CopyBounded(tpl.caption, t + kp, ke - kp);
+            tpl.parse[0] = 0;
+            if (bare)
+                AppendText(tpl.parse, "%_c");
+            else
+                CopyBounded(tpl.parse, t + p, s - p);
+            const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_HERE };
+            Append(tpl.parse, field, 3);
+        }
+    }
+    if (currencyAfter && count < kMaxCandidates && LabelFarBefore(t, s, w, e)) {
+        LearnedTemplate& tpl = out[count++];
+        CopyBounded(tpl.keyword, t + w, e - w);
+        CopyBounded(tpl.caption, t + w, e - w);
+        CopyBounded(tpl.parse, t + w, e - w);
+        const Utf16 field[] = { '%', var.letter, FIELD_AMOUNT_BEFORE };
+        Append(tpl.parse, field, 3);
+        Append(tpl.parse, t + ca, cb - ca);
+        AppendText(tpl.parse, ">");
+    }
+}
+
 // A candidate for an amount with a name between it and its label («pokupka MAGNIT
 // 500,00 RUB»): the label before the name and the currency after the amount,
 // «pokupka %p<RUB>», so another shop's name reads as well. Money only; nothing when no
 // name stands between (the label forms cover that).
 void LabelOverName(const Utf16* t, size_t n, size_t s, size_t end, LearnVariable var, LearnedTemplate* out, int& count)
 {
-    if (var.type != 'm' || count >= kMaxCandidates)
+    size_t a, b;
+    if (var.type != 'm' || count >= kMaxCandidates || !CurrencyAfter(t, n, end, a, b))
         return;
-    size_t a = end;
-    while (a < n && (t[a] == ' ' || t[a] == 0x00A0 || t[a] == 0x202F))
-        ++a;
-    size_t b = a;
-    if (a < n && IsCurrencySymbol(t[a])) {
-        b = a + 1;
-    } else {
-        while (b < n && CharIsAlpha(t[b]))
-            ++b;
-        if (b == a || !IsCurrencyWord(t + a, b - a))
-            return;
-        // The point of an abbreviation (р., руб.), not the full stop after RUB.
-        if (b < n && t[b] == '.' && !IsCapitalWord(t + a, b - a))
-            ++b;
-    }
     // Right to left: names and words of one or two letters passed over, up to three.
     size_t i = s;
     int passed = 0;
@@ -519,6 +650,61 @@ bool BlockNoValue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size
     return false;
 }
 
+// The literal of a parse string that is one literal and %X= (the amount right after
+// it); 0 when it is of another form.
+size_t AmountHereLiteral(const LearnedTemplate& tpl, LearnVariable var)
+{
+    const size_t n = BoundedLength(tpl.parse, LEARN_PARSE_CHARS);
+    if (n < 4 || tpl.parse[n - 3] != '%' || tpl.parse[n - 2] != var.letter || tpl.parse[n - 1] != FIELD_AMOUNT_HERE)
+        return 0;
+    for (size_t i = 0; i + 3 < n; ++i)
+        if (tpl.parse[i] == '%')
+            return 0;
+    return n - 3;
+}
+
+// A template of the same keyword as tpl whose literal differs from tpl's only in the
+// blanks, points or colon glued before the amount is replaced by one that reads the money
+// after the literal they share (%Xm), when the set then holds every example read before
+// and the new one.
+bool MergeGlue(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, size_t zeroLength, const LearnExample* ex,
+               int count, LearnedSet& set, const LearnedTemplate& tpl)
+{
+    const size_t ml = AmountHereLiteral(tpl, var);
+    if (var.type != 'm' || ml == 0)
+        return false;
+    auto glue = [](const Utf16* t, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (!IsBlank(t[i]) && t[i] != '.' && t[i] != ':')
+                return false;
+        return true;
+    };
+    for (int t = 0; t < set.count; ++t) {
+        const LearnedTemplate& old = set.templates[t];
+        const size_t ol = AmountHereLiteral(old, var);
+        if (ol == 0 || !Equal(old.keyword, tpl.keyword))
+            continue;
+        size_t k = 0;
+        while (k < ml && k < ol && old.parse[k] == tpl.parse[k])
+            ++k;
+        while (k > 0 && (IsBlank(old.parse[k - 1]) || old.parse[k - 1] == '.' || old.parse[k - 1] == ':'))
+            --k;
+        if (k < 3 || !glue(tpl.parse, k, ml) || !glue(old.parse, k, ol))
+            continue;
+        LearnedTemplate merged = old;
+        CopyBounded(merged.parse, old.parse, k);
+        const Utf16 field[] = { '%', var.letter, 'm' };
+        Append(merged.parse, field, 3);
+        ws.trial = set;
+        ws.trial.templates[t] = merged;
+        if (TrialHolds(ws, var, zero, zeroLength, ex, count, merged.keyword)) {
+            set = ws.trial;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LearnScanValue(const Utf16* text, size_t length, LearnVariable var, Utf16 (&out)[PARSE_VALUE_CHARS])
@@ -627,19 +813,60 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
         ws.candidates[0] = over[0];
         ++candidates;
     }
-    bool selfRead = false;
+    LabelAcross(e.sms, n, s, markEnd, var, ws.candidates, candidates);
+    bool selfRead[kMaxCandidates] = {};
+    bool anySelfRead = false;
     for (int c = 0; c < candidates; ++c) {
         // The template alone must read this SMS at the mark, not an equal amount elsewhere.
         Utf16 value[PARSE_VALUE_CHARS];
         if (StoredAt(ws, ws.candidates[c], var, e.sms, n, value) != static_cast<int>(s) ||
             !Equal(value, outcome.wanted))
             continue;
-        selfRead = true;
+        selfRead[c] = anySelfRead = true;
         const LearnedTemplate tpl = ws.candidates[c];
         if (TryInsert(ws, var, zero, zeroLength, examples, count, set, tpl))
             return CheckOne(set, zero, zeroLength, var, e, outcome);
     }
-    return outcome.verdict = selfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
+    // Another variable read from the same SMS: only the last template applied counts, so
+    // one template must read both, its fields in the order of their values.
+    for (int k = 0; k + 1 < count; ++k) {
+        const LearnExample& o = examples[k];
+        if (!o.var.letter || (o.var.letter == var.letter && o.var.type == var.type) || !ws.wasRead[k] ||
+            o.markStart == LEARN_NO_VALUE || ws.outcomes[k].templateIndex < 0 || Cut(o) != n)
+            continue;
+        bool same = true;
+        for (size_t c = 0; c < n && same; ++c)
+            same = o.sms[c] == e.sms[c];
+        if (!same)
+            continue;
+        const LearnedTemplate& other = set.templates[ws.outcomes[k].templateIndex];
+        Utf16 value[PARSE_VALUE_CHARS];
+        const int otherAt = StoredAt(ws, other, o.var, o.sms, n, value);
+        if (otherAt < 0)
+            continue;
+        for (int c = 0; c < candidates; ++c) {
+            if (!selfRead[c])
+                continue;
+            const LearnedTemplate& mine = ws.candidates[c];
+            const size_t ml = BoundedLength(mine.parse, LEARN_PARSE_CHARS);
+            const size_t ol = BoundedLength(other.parse, LEARN_PARSE_CHARS);
+            if (ml + ol >= LEARN_PARSE_CHARS)
+                continue;
+            LearnedTemplate both = mine;
+            both.parse[0] = 0;
+            const bool mineFirst = static_cast<int>(s) < otherAt;
+            Append(both.parse, mineFirst ? mine.parse : other.parse, mineFirst ? ml : ol);
+            Append(both.parse, mineFirst ? other.parse : mine.parse, mineFirst ? ol : ml);
+            if (TryInsert(ws, var, zero, zeroLength, examples, count, set, both))
+                return CheckOne(set, zero, zeroLength, var, e, outcome);
+        }
+    }
+    // One label, glued to the amount in two ways («INR 500», «INR.500»): one template
+    // for both that reads the money after what they share.
+    for (int c = 0; c < candidates; ++c)
+        if (selfRead[c] && MergeGlue(ws, var, zero, zeroLength, examples, count, set, ws.candidates[c]))
+            return CheckOne(set, zero, zeroLength, var, e, outcome);
+    return outcome.verdict = anySelfRead ? LEARN_CONFLICT : LEARN_NO_ANCHOR;
 }
 
 int LearnTemplates(LearnWorkspace& ws, LearnVariable var, const LearnExample* examples, int count,
@@ -692,7 +919,9 @@ bool LearnValueAt(const Utf16* sms, size_t smsLength, size_t at, LearnVariable v
     for (size_t s = from; s <= at; ++s) {
         const Utf16 c = sms[s];
         const bool opens = CharIsDigit(c) || ((c == '-' || c == 0x2212) && s + 1 < n && CharIsDigit(sms[s + 1]));
-        if (!opens || (s > 0 && (CharIsDigit(sms[s - 1]) || sms[s - 1] == '.' || sms[s - 1] == ',')))
+        // Not inside a number; after a point that glues it to letters («Rs.5000.00»), yes.
+        const bool glued = s > 1 && (sms[s - 1] == '.' || sms[s - 1] == ',') && CharIsAlpha(sms[s - 2]);
+        if (!opens || (s > 0 && (CharIsDigit(sms[s - 1]) || sms[s - 1] == '.' || sms[s - 1] == ',') && !glued))
             continue;
         TextCursor cur = { sms, n, s, false };
         const int r = var.type == 'm' ? ScanMoney(cur, value) : ScanFloat(cur, value);

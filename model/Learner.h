@@ -23,9 +23,16 @@
 #define LEARN_CAPTION_CHARS 32
 #define LEARN_KEYWORD_CHARS 32
 #define LEARN_PARSE_CHARS 260
-#define LEARN_MAX_TEMPLATES 32   // templates in one set
+#define LEARN_MAX_TEMPLATES 64   // templates in one set
 #define LEARN_MAX_EXAMPLES 64    // examples in one call
 #define LEARN_NO_VALUE (-1)      // LearnExample::markStart of an SMS that must read nothing
+
+// The variable the marked values go to: letter and type ('m' money, 'f' number, 'w'
+// word, 's' text...). Money is read by the money scanner and may use %b< and %b=.
+struct LearnVariable {
+    Utf16 letter;
+    Utf16 type;
+};
 
 // One example: the SMS text and the characters the user marked as the value.
 struct LearnExample {
@@ -33,13 +40,10 @@ struct LearnExample {
     size_t smsLength;
     int markStart;     // index into sms; LEARN_NO_VALUE: nothing must be read
     int markLength;
-};
-
-// The variable the marked values go to: letter and type ('m' money, 'f' number, 'w'
-// word, 's' text...). Money is read by the money scanner and may use %b< and %b=.
-struct LearnVariable {
-    Utf16 letter;
-    Utf16 type;
+    // The variable it was taught for; letter 0: the variable of the call. A profile's
+    // examples of every variable go to each teach, so that one variable's lesson keeps
+    // the others' examples read (every applied template resets the variables).
+    LearnVariable var = { 0, 0 };
 };
 
 // One template, as a profile stores it (all three terminated).

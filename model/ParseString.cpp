@@ -449,8 +449,11 @@ int ScanAmountBefore(TextCursor& cur, Utf16 (&value)[PARSE_VALUE_CHARS], const U
             for (size_t start = low; start < end; ++start) {
                 const Utf16 c = text[start];
                 const bool opens = CharIsDigit(c) || (IsMinus(c) && start + 1 < end && CharIsDigit(text[start + 1]));
-                // Only where a number may begin: not inside 15.03 or 1,5.
-                if (!opens || (start > low && !IsGroupSpace(text[start - 1])))
+                // Only where a number may begin: not inside 15.03 or 1,5; but after the
+                // point that glues it to a currency («Rs.5,000», «INR.500»).
+                const bool glued = start == low + 1 && IsDecimalSeparator(text[low]) && low > from &&
+                                   CharIsAlpha(text[low - 1]);
+                if (!opens || (start > low && !IsGroupSpace(text[start - 1]) && !glued))
                     continue;
                 TextCursor sub = { text, end, start, false };
                 const int result = ScanMoney(sub, value);

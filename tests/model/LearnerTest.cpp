@@ -66,7 +66,8 @@ void ExpectReads(const LearnedSet& set, const std::vector<Ex>& others, LearnVari
             << others[i].sms << L" read «" << out[i].value << L"» by " << Describe(set);
 }
 
-// What learning produces stays within the engine's limits and is never a bare field.
+// What learning produces stays within the engine's limits and is never a bare field (but
+// for %_c, one character at the very start, for no variable).
 void ExpectWellFormed(const LearnedSet& set)
 {
     for (int t = 0; t < set.count; ++t) {
@@ -76,7 +77,9 @@ void ExpectWellFormed(const LearnedSet& set)
         ParseFieldList f;
         SplitParseString(tpl.parse, std::wcslen(tpl.parse), f);
         if (f.count > 0) {
-            EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE) << tpl.parse;
+            EXPECT_TRUE(f.fields[0].literal[0] || f.fields[0].type == FIELD_AMOUNT_BEFORE ||
+                        (f.fields[0].letter == L'_' && f.fields[0].type == L'c'))
+                << tpl.parse;
         }
     }
 }
@@ -141,6 +144,136 @@ TEST(Learner, OneExamplePerKindReadsTheKindsOtherMessages)
                            { L"Vash kod 123 456", L"" },
                            { L"Zorkobank: Dostupno: kredit do 300 000 RUB bez spravok!", L"" } });
     }
+}
+
+// ---- values with no label right before them ----
+
+TEST(Learner, EveryShapeAPersonCanPointAtIsLearned)
+{
+    struct Shape {
+        const char* name;
+        Ex taught;
+        std::vector<Ex> others;  // read to their value, or to nothing (an empty value)
+    } shapes[] = {
+        { "fields separated by ;",
+          { L"POKUPKA;KARTA *1234;1250.00 RUB;MAGNIT;OSTATOK 48310.55 RUB", L"1250.00" },
+          { { L"POKUPKA;KARTA *1234;99.90 RUB;DIXY;OSTATOK 100.00 RUB", L"99.90" },
+            { L"POLARIS: vash kod 123456", L"" } } },
+        { "a card number and a time between the label and the amount",
+          { L"ECMC1234 12:30 Покупка 1 250р MAGNIT Баланс: 5 000р", L"1 250" },
+          { { L"ECMC1234 09:05 Покупка 80р DIXY Баланс: 4 920р", L"80" } } },
+        { "a date between the label and the balance, currency before",
+          { L"Avl Bal as of 12/05: INR 5,000.00", L"5,000.00" },
+          { { L"Avl Bal as of 13/05: INR 12,000.50", L"12,000.50" },
+            { L"OTP 123456 for txn of INR 500.00", L"" } } },
+        { "glued to the currency by a point, at the start",
+          { L"Rs.5000.00 debited from a/c XX1234", L"5000.00" },
+          { { L"Rs.75.25 debited from a/c XX1234", L"75.25" },
+            { L"Get Rs.500 cashback now!", L"" } } },
+        { "the sign left out, after a label",
+          { L"NordEU: Zahlung -45,00 EUR REWE", L"45,00" },
+          { { L"NordEU: Zahlung -1.200,00 EUR LIDL", L"1.200,00" } } },
+        { "the sign left out, at the start",
+          { L"\x2212" L"200,00 ₽ оплата MAGNIT", L"200,00" },
+          { { L"\x2212" L"1 500,00 ₽ перевод Ivan P.", L"1 500,00" },
+            { L"Код 4821. Никому не сообщайте", L"" } } },
+        { "a plus at the start",
+          { L"+500,00 ₽ от Ivan P. Баланс 1 500,00 ₽", L"500,00" },
+          { { L"+1 200,00 ₽ от Anna S. Баланс 2 700,00 ₽", L"1 200,00" },
+            { L"Звоните +7 800 555 35 35: кешбэк 500 ₽ от покупок", L"" } } },
+        { "after + and (",
+          { L"Popolnenie (+500,00 RUB)", L"500,00" },
+          { { L"Popolnenie (+1 000,00 RUB)", L"1 000,00" } } },
+        { "after an emoji glued to it",
+          { L"Покупка *3492 💳318,27 ₽ Лента", L"318,27" },
+          { { L"Покупка *3492 💳1 000,00 ₽ Магнит", L"1 000,00" } } },
+    };
+    Workspace w;
+    for (const Shape& k : shapes) {
+        SCOPED_TRACE(k.name);
+        const LearnExample ex = Mark(k.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, kMoney, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        ExpectWellFormed(set);
+        ExpectReads(set, k.others);
+    }
+}
+
+TEST(Learner, AnSmsTheSetCannotReadForSureStaysUnread)
+{
+    struct Case {
+        const char* name;
+        Ex taught;
+        std::wstring other;  // read neither right nor wrong
+    } cases[] = {
+        { "a label shared by two kinds, another number after it",
+          { L"Chasex: approved 500.00 USD at SHOP", L"500.00" }, L"Chasex: approved card 4411 for 20.00 USD" },
+        { "separated fields, another field where the amount stood",
+          { L"POKUPKA;KARTA *1234;1250.00 RUB;MAGNIT;OSTATOK 48310.55 RUB", L"1250.00" },
+          L"BLOKIROVKA;KARTA *1234;OSTATOK 500.00 RUB" },
+        { "the sign left out: an SMS without the sign",
+          { L"NordEU: Zahlung -45,00 EUR REWE", L"45,00" }, L"NordEU: Zahlung storniert, Kontostand 45,00 EUR" },
+        { "glued to its currency: the currency elsewhere",
+          { L"Acct XX1234 debited with INR.500.00 on 12-03", L"500.00" },
+          L"Acct XX1234 debited on 12-03; limit INR.20,000 left" },
+    };
+    Workspace w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LearnExample ex = Mark(c.taught);
+        LearnedSet set;
+        LearnOutcome out;
+        EXPECT_EQ(LearnTemplates(*w.ws, kMoney, &ex, 1, set, &out), 1) << LearnVerdictText(out.verdict);
+        const LearnExample other = Mark({ c.other, L"" });
+        LearnOutcome o;
+        CheckTemplates(set, nullptr, 0, kMoney, &other, 1, &o);
+        EXPECT_EQ(o.templateIndex, -1) << c.other << L" read «" << o.value << L"» by " << Describe(set);
+    }
+}
+
+TEST(Learner, OneLabelGluedTwoWaysToItsAmountBecomesOneTemplate)
+{
+    const std::vector<Ex> taught = {
+        { L"INR 2,000.00 withdrawn at ATM. Avl Bal INR 38,000.00", L"38,000.00" },
+        { L"INR.12,121.71 debited for POS txn. Avl Bal INR.25,878.29", L"25,878.29" },
+    };
+    const std::vector<LearnExample> ex = Marks(taught);
+    Workspace w;
+    LearnedSet set = {};
+    LearnOutcome out;
+    for (size_t i = 0; i < ex.size(); ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out), LEARN_READ)
+            << taught[i].sms << L": " << LearnVerdictText(out.verdict);
+    EXPECT_EQ(set.count, 1) << Describe(set);
+    ExpectReads(set, { { L"Avl Bal INR 5.00", L"5.00" }, { L"Avl Bal INR.1,00,000.00", L"1,00,000.00" },
+                       { L"Avl Bal INR nil", L"" } });
+}
+
+TEST(Learner, TeachingOneVariableKeepsAnothersExamplesOfTheSameSms)
+{
+    const LearnVariable amount = { 'a', 'm' };
+    const std::vector<Ex> sms = {
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55" },
+        { L"Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"1 250,00" },
+        { L"Ostatok: 2 000,50 RUB. Spisanie 150,00 RUB", L"2 000,50" },
+        { L"Ostatok: 2 000,50 RUB. Spisanie 150,00 RUB", L"150,00" },
+    };
+    // Balance first, then the amount; both orders of the values in the SMS.
+    std::vector<LearnExample> ex = Marks(sms);
+    for (size_t i = 0; i < ex.size(); ++i)
+        ex[i].var = i % 2 ? amount : kMoney;
+    Workspace w;
+    LearnedSet set;
+    set.count = 0;
+    LearnOutcome out;
+    for (size_t i = 0; i < ex.size(); ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, ex[i].var, nullptr, 0, ex.data(), static_cast<int>(i + 1), set, out),
+                  LEARN_READ)
+            << sms[i].sms << L": " << LearnVerdictText(out.verdict) << L" " << Describe(set);
+    std::vector<LearnOutcome> all(ex.size());
+    EXPECT_EQ(CheckTemplates(set, nullptr, 0, kMoney, ex.data(), static_cast<int>(ex.size()), all.data()), 4)
+        << Describe(set);
 }
 
 // ---- the made-up bank, taught one SMS at a time ----
@@ -331,17 +464,19 @@ TEST(Learner, TheBudgetIsFixedAndSaysWhenItRunsOut)
     for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i)
         texts.push_back(L"Label" + std::wstring(1, wchar_t(L'A' + i / 26)) + std::wstring(1, wchar_t(L'a' + i % 26)) + L": " + std::to_wstring(i + 10) + L" RUB");
     std::vector<LearnExample> ex;
-    int last = LEARN_READ;
-    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i) {
+    for (int i = 0; i < LEARN_MAX_TEMPLATES + 1; ++i)
         ex.push_back({ texts[i].c_str(), texts[i].size(), static_cast<int>(texts[i].find(L": ") + 2), 2 });
-        LearnOutcome out;
-        last = LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out);
-        if (i < LEARN_MAX_TEMPLATES) {
-            EXPECT_EQ(last, LEARN_READ) << texts[i];
-        }
-    }
+    LearnOutcome out;
+    for (int i = 0; i < LEARN_MAX_TEMPLATES; ++i)
+        EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, ex.data(), i + 1, set, out), LEARN_READ) << texts[i];
     EXPECT_EQ(set.count, LEARN_MAX_TEMPLATES);
-    EXPECT_EQ(last, LEARN_OUT_OF_BUDGET);
+    // A full set takes no template more, even for one example alone.
+    EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, &ex.back(), 1, set, out), LEARN_OUT_OF_BUDGET);
+    // More examples than a call takes.
+    LearnedSet empty = {};
+    std::vector<LearnExample> many(LEARN_MAX_EXAMPLES + 1, ex[0]);
+    EXPECT_EQ(LearnAddExample(*w.ws, kMoney, nullptr, 0, many.data(), LEARN_MAX_EXAMPLES + 1, empty, out),
+              LEARN_OUT_OF_BUDGET);
 }
 
 // ---- the checker ----
@@ -399,6 +534,11 @@ TEST(LearnerCheck, ATapSelectsTheWholeValue)
         { L"Karta *8512 1870.00 RUB", 13, kMoney, 12, 7 },
         { L"Karta *8512 1870.00 RUB", 8, kMoney, 7, 4 },
         { L"Dostupno: 48 310,55 RUB", 3, kMoney, -1, 0 },
+        // Glued to a currency by a point: the number after it.
+        { L"Rs.5000.00 debited", 3, kMoney, 3, 7 },
+        { L"Rs.5000.00 debited", 8, kMoney, 3, 7 },
+        { L"Avl Bal INR.500", 13, kMoney, 12, 3 },
+        { L"1.5.2024", 2, kMoney, 0, 3 },              // inside a date: from its start
         { L"Karta *8512 OK", 12, { 'k', 'w' }, 12, 2 },
         { L"abc", 99, kMoney, -1, 0 },
     };

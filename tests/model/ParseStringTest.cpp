@@ -535,6 +535,9 @@ TEST(ParseStringAmountBefore, TakesTheNumberRightBeforeOneOfItsTexts)
         { L"Ostatok: %b<RUB>", L"Pokupka 150.00 RUB. Ostatok: 2 000,50 RUB", L"bm=2000.50;", 7 },
         { L"%a<RUB> karta *%cw", L"150.00 RUB karta *1234", L"am=150.00;cw=1234;", 4 },
         { L"%a<RUB>%b<RUB>", L"1 RUB 2 RUB", L"am=1;bm=2;", 1 },            // the cursor moves past it
+        // Glued to a currency by a point: the number after the point.
+        { L"%b<debited>", L"Rs.5,000.00 debited", L"bm=5000.00;", 7 },
+        { L"%b<debited>", L"INR.500 debited", L"bm=500;", 3 },
         { L"%b<RUB>", L"Limit RUB", L"", 0 },
         { L"%b<RUB>", L"150.00", L"", 0 },
         { L"%b<>", L"150.00", L"", 0 },                                     // no text: nothing
@@ -591,6 +594,11 @@ TEST(ParseStringAmountHere, TakesOnlyTheNumberRightAfterTheLiteral)
         { L"Ostatok %b= RUB %cm", L"Ostatok 5 RUB 7", L"bm=5;cm=7;", 1 },  // matching goes on after the amount
         { L"Ostatok %b=", L"Ostatok", L"", 0 },
         { L"%b=", L"  15", L"bm=15;", 2 },
+        // Text passed over by a field of no variable, then the amount right after its glue.
+        { L"Bal%_sINR %b=", L"Avl Bal as of 12/05: INR 5,000", L"_s= as of 12/05: ;bm=5000;", 4 },
+        { L"KARTA%_s;%b=", L"POKUPKA;KARTA *1234;1250.00 RUB", L"_s= *1234;bm=1250.00;", 7 },
+        { L"KARTA%_s;%b=", L"BLOK;KARTA *1234;OSTATOK 5.00 RUB", L"_s= *1234;", 0 },
+        { L"Zahlung%_s-%b=", L"Zahlung -45,00 EUR", L"_s= ;bm=45.00;", 5 },
         // Not a letter before =: no scanner, as before.
         { L"%bm %1=", L"5 RUB", L"bm=5;1==;", 1 },
     };

@@ -141,6 +141,13 @@ check "learn" "$out" '# group 7777' \
     "--template 'Avl Bal' 'Avl Bal' 'Avl Bal Rs.%b='" \
     '# line 8: cannot cover: no label before or after the value: «12 500»'
 [ $rc -eq 1 ] || { echo "FAIL learn: exit code $rc with an example not covered"; failed=1; }
+# The teaching simulation on the same file: each SMS counted once, the one without a
+# value and the one nothing can anchor said as such.
+simulated=$(wb --simulate "$examples" --show)
+check "simulate" "$simulated" \
+    'senders 2, SMS with a value 6, without 1, value not found 0' \
+    'line 8: teach failed: cannot cover: no label before or after the value: 12 500' \
+    'failed teaches: 1 cannot cover: no label before or after the value;'
 # The learned lines pasted back as arguments.
 learned=$(grep -A3 '^# group 7777' <<<"$out" | grep '^--template')
 checkfile=$(mktemp)

@@ -386,9 +386,21 @@ const char16_t* const kLabels[20] = {
     u"Vsego:", u"Tekushchiy balans:", u"Summa vkladov:", u"Остаток по счёту:", u"Balance now:",
 };
 
+// A profile at the learner's budget has a kind per template: past the twenty, made-up
+// labels of the same form («Saldoab:»).
+const int kKinds = LEARN_MAX_TEMPLATES;
+
+std::u16string Label(int kind)
+{
+    if (kind < 20)
+        return kLabels[kind];
+    return u"Saldo" + std::u16string(1, char16_t(u'a' + (kind - 20) / 26)) +
+           std::u16string(1, char16_t(u'a' + (kind - 20) % 26)) + u":";
+}
+
 std::u16string KindSms(int kind)
 {
-    return u"Karta *" + std::u16string(u"1234") + u": operaciya " + Amount(1) + u" RUB. " + kLabels[kind] + u" " +
+    return u"Karta *" + std::u16string(u"1234") + u": operaciya " + Amount(1) + u" RUB. " + Label(kind) + u" " +
            Amount(0) + u" RUB";
 }
 
@@ -437,7 +449,7 @@ void LearnerBench(int rounds)
     }
     LearnWorkspace* ws = LearnWorkspaceInit(memory, sizeof memory);
     static LearnedSet set;
-    LearnOutcome outcomes[20];
+    LearnOutcome outcomes[kKinds];
     const LearnVariable var = { 'b', 'm' };
 
     // Learning from ten examples of one sender.
@@ -456,18 +468,65 @@ void LearnerBench(int rounds)
            "goal < 5 ms (%s)\n",
            learnMs, read, set.count, learnMs < 5 ? "met" : "not met");
 
-    // A profile of 20 learned templates, one example per kind.
+    // A profile at the budget: a learned template per kind, one example per kind.
     std::vector<std::u16string> taught;
-    for (int k = 0; k < 20; ++k)
+    for (int k = 0; k < kKinds; ++k)
         taught.push_back(KindSms(k));
-    LearnExample twenty[20];
-    for (int k = 0; k < 20; ++k) {
-        const std::u16string label = kLabels[k];
+    LearnExample kinds[kKinds];
+    for (int k = 0; k < kKinds; ++k) {
+        const std::u16string label = Label(k);
         const size_t at = taught[k].find(label) + label.size() + 1;
         const size_t end = taught[k].find(u" RUB", at);
-        twenty[k] = { taught[k].data(), taught[k].size(), static_cast<int>(at), static_cast<int>(end - at) };
+        kinds[k] = { taught[k].data(), taught[k].size(), static_cast<int>(at), static_cast<int>(end - at) };
     }
-    read = LearnTemplates(*ws, var, twenty, 20, set, outcomes);
+    // One teach over 63 examples taught before (the first twenty kinds three times over)
+    // and a new kind, with no label right before its value.
+    {
+        LearnExample many[LEARN_MAX_EXAMPLES];
+        for (int i = 0; i + 1 < LEARN_MAX_EXAMPLES; ++i)
+            many[i] = kinds[i % 20];
+        const std::u16string fresh = u"POKUPKA;KARTA *1234;1 250,00 RUB;MAGNIT;OSTATOK 48 310,55 RUB";
+        many[LEARN_MAX_EXAMPLES - 1] = { fresh.data(), fresh.size(), static_cast<int>(fresh.find(u"48 310,55")), 9 };
+        static LearnedSet before, trial;
+        LearnOutcome manyOut[LEARN_MAX_EXAMPLES];
+        LearnTemplates(*ws, var, many, LEARN_MAX_EXAMPLES - 1, before, manyOut);
+        std::vector<double> teachNs;
+        int verdict = LEARN_READ;
+        for (int round = -1; round < rounds; ++round) {
+            trial = before;
+            LearnOutcome o;
+            const double ns = TimeNs(
+                [&] { verdict = LearnAddExample(*ws, var, nullptr, 0, many, LEARN_MAX_EXAMPLES, trial, o); });
+            if (round >= 0)
+                teachNs.push_back(ns);
+        }
+        const double teachMs = Median(teachNs) / 1e6;
+        printf("learner: one teach with %d examples (%d templates before) in %.3f ms (median), %s; "
+               "goal <= 5 ms (%s)\n",
+               LEARN_MAX_EXAMPLES, before.count, teachMs, verdict == LEARN_READ ? "learned" : "not learned",
+               teachMs <= 5 ? "met" : "not met");
+        // The slowest kind of teach: every candidate at every place breaks an example (the
+        // amount marked where an earlier example of the same SMS marked the balance).
+        const std::u16string& again = taught[0];
+        const size_t at = again.find(u"operaciya ") + 10;
+        many[LEARN_MAX_EXAMPLES - 1] = { again.data(), again.size(), static_cast<int>(at),
+                                         static_cast<int>(again.find(u" RUB", at) - at) };
+        teachNs.clear();
+        for (int round = -1; round < rounds; ++round) {
+            trial = before;
+            LearnOutcome o;
+            const double ns = TimeNs(
+                [&] { verdict = LearnAddExample(*ws, var, nullptr, 0, many, LEARN_MAX_EXAMPLES, trial, o); });
+            if (round >= 0)
+                teachNs.push_back(ns);
+        }
+        const double failMs = Median(teachNs) / 1e6;
+        printf("learner: one teach that cannot be covered, %d examples, in %.3f ms (median), %s; goal <= 5 ms (%s)\n",
+               LEARN_MAX_EXAMPLES, failMs, verdict == LEARN_READ ? "learned" : "not learned",
+               failMs <= 5 ? "met" : "not met");
+    }
+
+    read = LearnTemplates(*ws, var, kinds, kKinds, set, outcomes);
     EngineReader engine;
     engine.p = HostProfile();
     ProfileLowerBound bound = { false, {} }, tight = { true, {} };
@@ -482,7 +541,8 @@ void LearnerBench(int rounds)
     engine.p.RebuildVariables();
     std::vector<std::u16string> sms;
     for (int i = 0; i < 1001; ++i)
-        sms.push_back(i % 21 == 20 ? u"Vash kod podtverzhdeniya: 4321. Nikomu ne soobshchayte ego." : KindSms(i % 21));
+        sms.push_back(i % (kKinds + 1) == kKinds ? u"Vash kod podtverzhdeniya: 4321. Nikomu ne soobshchayte ego."
+                                                 : KindSms(i % (kKinds + 1)));
     std::vector<double> engineNs, boundNs, tightNs;
     Tally te, tb, tt;
     for (int round = -1; round < rounds; ++round) {
@@ -500,7 +560,7 @@ void LearnerBench(int rounds)
         }
     }
     const double e = Median(engineNs), l = Median(boundNs), m = Median(tightNs);
-    printf("learned profile: %d templates from 20 kinds (%d read), %zu SMS\n", set.count, read, sms.size());
+    printf("learned profile: %d templates from %d kinds (%d read), %zu SMS\n", set.count, kKinds, read, sms.size());
     printf("%-44s %12s %14s %10s\n", "reader", "ns per SMS", "engine / it", "amounts");
     printf("%-44s %12.0f %14s %10ld\n", "engine on the learned profile", e, "", te.count);
     printf("%-44s %12.0f %13.2fx %10ld\n", "lower bound, same keywords (memmem)", l, e / l, tb.count);

@@ -3,9 +3,10 @@
 // What the benchmarks and the fuzz targets run the engine on; allocates nothing.
 #pragma once
 #include "DisplayFormat.h"
+#include "Learner.h"
 #include "TemplateRun.h"
 
-#define HOST_TEMPLATES 32
+#define HOST_TEMPLATES LEARN_MAX_TEMPLATES  // a profile as large as the learner makes
 #define HOST_VARIABLES 64
 
 struct HostTemplate {

@@ -10,6 +10,7 @@
 #include "Profile.h"
 #include "Utf8.h"
 #include "Settings.h"
+#include "Simulate.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,6 +27,7 @@ const wchar_t kUsage[] =
     L"       saldovik parse --learn FILE [--var LETTER]\n"
     L"       saldovik parse --check FILE --template ... [--var LETTER] [--zero SET]\n"
     L"       saldovik parse --check-profile FILE\n"
+    L"       saldovik parse --simulate FILE [--show] [--var LETTER]\n"
     L"  --template CAPTION KEYWORD PARSE  a parse template (repeatable, tried in order);\n"
     L"                                    \"\" for no caption or keyword\n"
     L"  --parse PARSE                     a template without caption and keyword\n"
@@ -49,7 +51,14 @@ const wchar_t kUsage[] =
     L"  --check-profile FILE              run a profile file's templates over its examples,\n"
     L"                                    as --check does; exits 1 when one is not read as\n"
     L"                                    marked or the file is malformed\n"
-    L"  --var LETTER                      the variable of --learn and --check (b; money, or\n"
+    L"  --simulate FILE                   teach each sender's profile from no templates, SMS\n"
+    L"                                    by SMS, as a user would: one SMS per line\n"
+    L"                                    SENDER<tab>VALUE<tab>SMS in arrival order; prints\n"
+    L"                                    first sight (right, wrong, unread), the final\n"
+    L"                                    profile, teaches and templates per sender\n"
+    L"  --show                            with --simulate: each SMS read wrong at first\n"
+    L"                                    sight and each teach that failed, with its verdict\n"
+    L"  --var LETTER                      the variable of --learn, --check and --simulate (b; money, or\n"
     L"                                    LETTER and a type: bf)\n"
     L"Prints for each template whether its keyword occurs (or occurs in other letter\n"
     L"case), its fields and what matching made of each (where the literal was, what was\n"
@@ -173,7 +182,8 @@ struct Options {
     std::vector<std::wstring> displays;
     std::vector<std::pair<wchar_t, std::wstring>> sets;
     std::wstring sms;
-    std::wstring learn, check, checkProfile;
+    std::wstring learn, check, checkProfile, simulate;
+    bool show = false;
     LearnVariable var = { 'b', 'm' };
     bool haveSms = false;
     bool haveTime = false;
@@ -237,6 +247,10 @@ void ParseArguments(int argc, wchar_t** argv, CProfile& p, Options& o)
             o.learn = value(i, 1);
         } else if (a == L"--check") {
             o.check = value(i, 1);
+        } else if (a == L"--simulate") {
+            o.simulate = value(i, 1);
+        } else if (a == L"--show") {
+            o.show = true;
         } else if (a == L"--check-profile") {
             if (argc != 3)
                 throw UsageError{ L"--check-profile takes the file alone: the templates, reset set and examples are in it" };
@@ -251,8 +265,15 @@ void ParseArguments(int argc, wchar_t** argv, CProfile& p, Options& o)
             throw UsageError{ L"unknown argument " + Quoted(a) };
         }
     }
-    if (!o.learn.empty() && !o.check.empty())
-        throw UsageError{ L"give --learn or --check, not both" };
+    if (!o.learn.empty() + !o.check.empty() + !o.simulate.empty() > 1)
+        throw UsageError{ L"give one of --learn, --check and --simulate" };
+    if (o.show && o.simulate.empty())
+        throw UsageError{ L"--show goes with --simulate" };
+    if (!o.simulate.empty()) {
+        if (o.haveSms || p.Templates.GetCount() != 0)
+            throw UsageError{ L"--simulate takes its SMS from the file and starts from no templates" };
+        return;
+    }
     if (!o.learn.empty() || !o.check.empty()) {
         if (o.haveSms)
             throw UsageError{ L"--learn and --check take their SMS from the file, not --sms" };
@@ -477,6 +498,12 @@ int main()
                 if (failed < 0)
                     throw RunError{ o.checkProfile + L" " + error };
                 if (failed != 0)
+                    rc = 1;
+            } else if (!o.simulate.empty()) {
+                std::wstring report;
+                const bool ok = SimulateTeaching(ReadUtf8File(o.simulate), o.var, o.show, report);
+                Out(report);
+                if (!ok)
                     rc = 1;
             } else if (!o.learn.empty()) {
                 if (LearnFromFile(ReadUtf8File(o.learn), o.var, Out) != 0)

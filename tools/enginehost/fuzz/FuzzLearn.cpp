@@ -1,6 +1,7 @@
 // The learner on examples of any content: input = up to eight texts, U+0000 between, each
 // its mark's start (U+FFFF: no value) and length, then the SMS. Whatever it learns must
-// hold: every example it says it read, the checker reads too, within the engine's limits.
+// hold: every example it says it read, the checker reads too, within the engine's limits;
+// with two variables, no teach of one breaks the other's examples.
 #include "FuzzInput.h"
 #include "Learner.h"
 
@@ -49,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_EXPECT(start >= 0 && length > 0 && static_cast<size_t>(start + length) <= examples[i].smsLength &&
                         static_cast<size_t>(start) <= at && static_cast<size_t>(start + length) > at);
     }
+    // Two variables taught one example at a time, each example for its own: what a teach
+    // read stays read through the later teaches of either variable.
+    static LearnedSet both;
+    both.count = 0;
+    int verdicts[8];
+    for (int i = 0; i < count; ++i) {
+        examples[i].var = { texts[i][1] & 0x200 ? Utf16('a') : Utf16('b'), var.type };
+        verdicts[i] = LearnAddExample(*ws, examples[i].var, nullptr, 0, examples, i + 1, both, learned[i]);
+    }
+    CheckTemplates(both, nullptr, 0, var, examples, count, checked);
+    for (int i = 0; i < count; ++i)
+        FUZZ_EXPECT(verdicts[i] != LEARN_READ || checked[i].verdict == LEARN_READ);
     return 0;
 }
