@@ -47,7 +47,7 @@ void CProfileCoverage::Draw(HWND list, const DRAWITEMSTRUCT* dis, int tailRow) c
         return;
     const StoredSms& s = m_sms[m_coverage.notRead[k]];
     WCHAR when[32];
-    FormatSmsTime(s.Time, when);
+    FormatSmsTime(s, when);
     const SmsReading r = ReadSms(*m_pProfile, s.Text);
     DrawRecordRow(list, dis->hDC, dis->rcItem, row, HiResPx(2, 4), when, s.Sender, s.Text,
                   LoadStr(r.state == READING_WRONG ? IDS_SMS_WRONG : IDS_SMS_UNREAD));

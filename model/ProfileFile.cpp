@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "Learner.h"
+#include "Reading.h"
 
 #include <cmath>
 #include <cstdio>
@@ -969,14 +970,7 @@ int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes)
     LearnedSet* set = new (std::nothrow) LearnedSet;
     if (!set)
         return 0;
-    set->count = 0;
-    for (int t = 0; t < p.Templates.GetCount() && set->count < LEARN_MAX_TEMPLATES; ++t) {
-        const CParseTemplate& from = p.Templates[t];
-        LearnedTemplate& to = set->templates[set->count++];
-        CopyBounded(to.caption, from.Capt, FieldLength(from.Capt));
-        CopyBounded(to.keyword, from.Numb, FieldLength(from.Numb));
-        CopyBounded(to.parse, from.Text, FieldLength(from.Text));
-    }
+    ToLearnedSet(p.Templates, *set);
     int read = 0;
     for (int k = 0; k < examples.GetCount(); ++k) {
         const CTaughtExample& x = examples[k];
