@@ -74,6 +74,8 @@ bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>
         if (capt && capt[0]) {
             ComPtr<IMAPIFolder> folder = FindSubfolder(inbox, capt);
             ReadFolderSms(folder.Get(), nullptr, out);
+            for (StoredSms& sms : out)
+                sms.Filed = true;
         }
         if (numb && numb[0])
             ReadFolderSms(inbox, numb, out);

@@ -71,8 +71,12 @@ bool CProfileCoverage::Tap(HWND list, int tailRow, CProfile& profile)
 
 bool CProfileCoverage::TeachNewest(HWND list, CProfile& profile)
 {
-    if (m_sms.empty())
-        return Tap(list, 0, profile);
-    const StoredSms sms = m_sms.front();
-    return TeachFromSms(list, profile, sms.Text);
+    // The newest SMS of the profile's folder, which the Today item reads and marks: inbox
+    // SMS from its number never reach the item.
+    for (const StoredSms& newest : m_sms)
+        if (newest.Filed) {
+            const StoredSms sms = newest;
+            return TeachFromSms(list, profile, sms.Text);
+        }
+    return Tap(list, 0, profile);
 }

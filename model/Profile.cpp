@@ -182,8 +182,6 @@ bool CProfile::Load(int n)
     LoadTemplates();
     LoadDisplayItems();
     LoadVariables();
-    // What the user taught decides how an SMS is read.
-    LoadExamples();
     // A missing or unreadable icon leaves the profile without one; it still loads.
     IconImage.LoadFile(Icon[0] ? Icon : ICON_DEFAULT_PATH);
     return true;

@@ -131,7 +131,8 @@ public:
     // Appends LogTmpl, expanded, as one line without time stamp to the file Log; nothing
     // unless both are set. True when the line was written.
     bool WriteMessageLog() const;
-    // Reads the SMS at history position SMS_N of the profile's folder and parses it.
+    // Reads the SMS at history position SMS_N of the profile's folder and parses it against
+    // the taught examples as stored (Examples is loaded anew).
     // Defined with the rule client (ruleclient/ReadMessage.cpp), the one part of the profile
     // that needs the message store: programs that only edit profiles link without it.
     bool ReadMessage();

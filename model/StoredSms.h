@@ -8,4 +8,5 @@ struct StoredSms {
     WCHAR Text[260];   // the first 259 characters
     FILETIME Time;     // received
     FILETIME Sent;     // sent, as the network gave it; zero when it gave none
+    bool Filed;        // in a profile's folder, where the Today item reads it (not the inbox)
 };

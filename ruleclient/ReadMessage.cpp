@@ -50,6 +50,8 @@ bool ReadFromFolder(CProfile& profile, IMAPIFolder* folder)
     wcscpy(profile.SMS, shown.Text);
     profile.Time = shown.Time;
     profile.Sent = TicksFileTime(SentOrReceived(shown.Sent, shown.Time));
+    // What the user taught about an SMS decides how it is read: as stored now.
+    profile.LoadExamples();
     profile.ParseMessage();
     return true;
 }

@@ -345,6 +345,7 @@ TEST_F(NewSms, BrowsingTheHistoryLeavesTheValuesLastRead)
         item.Time = Ft(kBase + static_cast<ULONGLONG>(c.delivered) * kMinute);
         item.Sent = Ft(kBase + static_cast<ULONGLONG>(c.sent) * kMinute);
         item.SMS_N = 0;
+        item.LoadExamples();  // as reading it from the store does
         EXPECT_EQ(item.AcceptNewest(item.ParseMessage()), c.taken) << c.name;
         ASSERT_TRUE(item.SaveShown());
         EXPECT_EQ(item.Unread, c.unread) << c.name;
