@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <new>
 
 ProfileTemplates::ProfileTemplates(const CRecordArray<CParseTemplate>& templates, const CParseTemplate* extra)
     : m_templates(templates), m_extra(extra)
@@ -152,4 +153,22 @@ void SortNewestFirst(std::vector<StoredSms>& sms)
             return sa > sb;
         return FileTimeTicks(a.Time) > FileTimeTicks(b.Time);
     });
+}
+
+int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes)
+{
+    const CRecordArray<CTaughtExample>& examples = p.Examples;
+    LearnedSet* set = new (std::nothrow) LearnedSet;
+    if (!set)
+        return 0;
+    ToLearnedSet(p.Templates, *set);
+    int read = 0;
+    for (int k = 0; k < examples.GetCount(); ++k) {
+        const CTaughtExample& x = examples[k];
+        const LearnExample e = { x.Text, BoundedLength(x.Text, _countof(x.Text)), x.Start < 0 ? LEARN_NO_VALUE : x.Start, x.Length };
+        const LearnVariable var = { x.Var[0], x.Var[1] };
+        read += CheckTemplates(*set, p.Zero, BoundedLength(p.Zero, _countof(p.Zero)), var, &e, 1, &outcomes[k]);
+    }
+    delete set;
+    return read;
 }

@@ -62,6 +62,11 @@ inline bool CountsAsRead(int state)
 // ReadSms over every SMS of the list.
 void MeasureCoverage(const CProfile& profile, const std::vector<StoredSms>& sms, ProfileCoverage& out);
 
+// Runs the profile's templates (the first 32) from its reset set over each of its examples
+// with the learner's checker and fills outcomes[k] for example k. Returns the number read
+// as marked.
+int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes);
+
 // Orders SMS newest first by the time they were sent (the received time when the network
 // gave none); of two sent at once, the one received later first. The order of the Today
 // item's history, of the teaching lists and of "the newest SMS".

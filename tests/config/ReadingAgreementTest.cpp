@@ -98,10 +98,11 @@ TEST_F(ReadingAgreement, TheItemTheCoverageAndTheCheckerJudgeEachSmsAlike)
         // The checker, for the SMS the user taught.
         const CTaughtExample* taught = FindExample(p, r.sms, wcslen(r.sms));
         EXPECT_EQ(taught != nullptr, r.taught) << r.sms;
-        if (taught)
+        if (taught) {
             EXPECT_EQ(checked[static_cast<size_t>(taught - &p.Examples[0])].verdict == LEARN_READ,
                       !r.unreadOnTheItem)
                 << "checker: " << r.sms;
+        }
         store.Delete(bank.folder, id);
     }
 }

@@ -1,7 +1,7 @@
 #include "LearnCheck.h"
 
 #include "ProfileFile.h"
-#include "ReadingRun.h"
+#include "Reading.h"
 
 #include <cwchar>
 #include <memory>
