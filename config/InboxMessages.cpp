@@ -1,59 +1,15 @@
 #include "InboxMessages.h"
 
+#include "Clock.h"
+#include "Reading.h"
 #include "SmsStore.h"
 
 #include <mapiutil.h>
 #include <objbase.h>
 
-#include <algorithm>
 #include <cwchar>
 
 namespace {
-
-template <size_t N>
-void CopyText(WCHAR (&field)[N], const SPropValue& value)
-{
-    LPCWSTR text = PROP_TYPE(value.ulPropTag) == PT_UNICODE && value.Value.lpszW ? value.Value.lpszW : L"";
-    const size_t len = wcsnlen(text, N - 1);
-    wmemcpy(field, text, len);
-    field[len] = 0;
-}
-
-unsigned long long Ticks(const FILETIME& t)
-{
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
-// Appends the folder's SMS (those from `from` only, when given), in batches of rows.
-void ReadFolder(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms>& out)
-{
-    ComPtr<IMAPITable> table;
-    if (!folder || FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
-        return;
-    SizedSPropTagArray(3, columns) = { 3, { PR_SENDER_EMAIL_ADDRESS_W, PR_SUBJECT_W, PR_MESSAGE_DELIVERY_TIME } };
-    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
-    ULONG count = 0;
-    if (SUCCEEDED(table->GetRowCount(0, &count)))
-        out.reserve(out.size() + count);
-    for (;;) {
-        RowSet rows;
-        if (FAILED(table->QueryRows(64, 0, rows.Receive())) || !rows || rows->cRows == 0)
-            break;
-        for (ULONG r = 0; r < rows->cRows; ++r) {
-            const SRow& row = rows->aRow[r];
-            if (row.cValues != 3)
-                continue;
-            StoredSms sms = {};
-            CopyText(sms.Sender, row.lpProps[0]);
-            if (from && wcscmp(sms.Sender, from) != 0)
-                continue;
-            CopyText(sms.Text, row.lpProps[1]);
-            if (PROP_TYPE(row.lpProps[2].ulPropTag) == PT_SYSTIME)
-                sms.Time = row.lpProps[2].Value.ft;
-            out.push_back(sms);
-        }
-    }
-}
 
 // The folder of that name under `parent`, found, not made: a profile that has no SMS yet
 // gets no empty folder from here.
@@ -101,19 +57,13 @@ bool WithInbox(Fn read)
     });
 }
 
-void NewestFirst(std::vector<StoredSms>& list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const StoredSms& a, const StoredSms& b) { return Ticks(a.Time) > Ticks(b.Time); });
-}
-
 }  // namespace
 
 bool ReadInboxSms(std::vector<StoredSms>& out)
 {
     out.clear();
-    const bool ok = WithInbox([&](IMAPIFolder* inbox) { ReadFolder(inbox, nullptr, out); });
-    NewestFirst(out);
+    const bool ok = WithInbox([&](IMAPIFolder* inbox) { ReadFolderSms(inbox, nullptr, out); });
+    SortNewestFirst(out);
     return ok;
 }
 
@@ -123,21 +73,24 @@ bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>
     const bool ok = WithInbox([&](IMAPIFolder* inbox) {
         if (capt && capt[0]) {
             ComPtr<IMAPIFolder> folder = FindSubfolder(inbox, capt);
-            ReadFolder(folder.Get(), nullptr, out);
+            ReadFolderSms(folder.Get(), nullptr, out);
+            for (StoredSms& sms : out)
+                sms.Filed = true;
         }
         if (numb && numb[0])
-            ReadFolder(inbox, numb, out);
+            ReadFolderSms(inbox, numb, out);
     });
-    NewestFirst(out);
+    SortNewestFirst(out);
     return ok;
 }
 
-void FormatSmsTime(const FILETIME& time, WCHAR (&when)[32])
+void FormatSmsTime(const StoredSms& sms, WCHAR (&when)[32])
 {
+    const FILETIME time = TicksFileTime(SentOrReceived(sms.Sent, sms.Time));
     FILETIME local;
     SYSTEMTIME st;
     when[0] = 0;
-    if (Ticks(time) == 0 || !FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &st))
+    if (FileTimeTicks(time) == 0 || !FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &st))
         return;
     swprintf(when, _countof(when), L"%02u/%02u %02u:%02u", st.wDay, st.wMonth, st.wHour, st.wMinute);
 }

@@ -179,12 +179,6 @@ LRESULT CProfileList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
 
-BOOL CProfileList::MeasureItem(MEASUREITEMSTRUCT* mis)
-{
-    mis->itemHeight = HiResPx(30, 60);
-    return TRUE;
-}
-
 BOOL CProfileList::DrawItem(const DRAWITEMSTRUCT* dis)
 {
     const int row = static_cast<int>(dis->itemID);

@@ -17,11 +17,10 @@ public:
     void SetStored(int n);
 };
 
-class CProfileList : public CPropList, public CRecordListMenu {
+class CProfileList : public CRecordList {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
-    BOOL MeasureItem(MEASUREITEMSTRUCT* mis) override;
 
     // A new profile with the defaults at `row` (the end when row < 0): its row, or -1.
     int AddProfile(int row);

@@ -1,6 +1,6 @@
 #include "LearnDialog.h"
 
-#include "Coverage.h"
+#include "Reading.h"
 #include "InboxMessages.h"
 #include "Learner.h"
 #include "ListRows.h"
@@ -261,14 +261,7 @@ bool CLearnDialog::Teach(bool commit)
             return false;
         }
         static LearnedSet set;
-        set = LearnedSet();
-        for (int t = 0; t < p.Templates.GetCount(); ++t) {
-            const CParseTemplate& from = p.Templates[t];
-            LearnedTemplate& to = set.templates[set.count++];
-            CopyBounded(to.caption, from.Capt, BoundedLength(from.Capt, _countof(from.Capt)));
-            CopyBounded(to.keyword, from.Numb, BoundedLength(from.Numb, _countof(from.Numb)));
-            CopyBounded(to.parse, from.Text, BoundedLength(from.Text, _countof(from.Text)));
-        }
+        ToLearnedSet(p.Templates, set);
         const int before = set.count;
         LearnOutcome outcome = {};
         const int verdict = LearnAddExample(*ws, LearnVariable{ letter, type }, p.Zero, BoundedLength(p.Zero, _countof(p.Zero)),
@@ -288,18 +281,9 @@ bool CLearnDialog::Teach(bool commit)
         if (!commit)
             return true;
 
-        p.Templates.Empty();
-        for (int t = 0; t < set.count; ++t) {
-            CParseTemplate tpl = {};
-            CopyBounded(tpl.Capt, set.templates[t].caption, BoundedLength(set.templates[t].caption, LEARN_CAPTION_CHARS));
-            CopyBounded(tpl.Numb, set.templates[t].keyword, BoundedLength(set.templates[t].keyword, LEARN_KEYWORD_CHARS));
-            CopyBounded(tpl.Text, set.templates[t].parse, BoundedLength(set.templates[t].parse, LEARN_PARSE_CHARS));
-            p.Templates.Append(tpl);
-        }
-        for (int k = p.Examples.GetCount() - 1; k >= 0; --k)
-            if (BoundedLength(p.Examples[k].Text, _countof(p.Examples[k].Text)) == length
-                && wmemcmp(p.Examples[k].Text, m_szSms, length) == 0)
-                p.Examples.Remove(k);
+        FromLearnedSet(set, p.Templates);
+        while (const CTaughtExample* taught = FindExample(p, m_szSms, length))
+            p.Examples.Remove(static_cast<int>(taught - &p.Examples[0]));
         CTaughtExample example = {};
         CopyBounded(example.Text, m_szSms, length);
         example.Start = m_nNone ? -1 : m_nStart;
@@ -404,10 +388,10 @@ public:
             return TRUE;
         const StoredSms& s = m_sms[row];
         WCHAR when[32], state[64] = L"";
-        FormatSmsTime(s.Time, when);
+        FormatSmsTime(s, when);
         if (m_profile) {
             const SmsReading r = ReadSms(*m_profile, s.Text);
-            if (r.state == READING_READ)
+            if (CountsAsRead(r.state))
                 CopyField(state, r.value, _countof(r.value));
             else
                 lstrcpynW(state, LoadStr(r.state == READING_WRONG ? IDS_SMS_WRONG : IDS_SMS_UNREAD), _countof(state));

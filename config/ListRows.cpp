@@ -112,6 +112,12 @@ void CRecordListMenu::OpenMenu(HWND list, LPARAM at, int row)
     InvalidateRect(list, nullptr, FALSE);
 }
 
+BOOL CRecordList::MeasureItem(MEASUREITEMSTRUCT* mis)
+{
+    mis->itemHeight = HiResPx(30, 60);
+    return TRUE;
+}
+
 int HitRow(HWND list, LPARAM lParam)
 {
     LVHITTESTINFO hit = {};
@@ -131,6 +137,26 @@ bool IsHold(HWND list, LPARAM lParam)
     return SHRecognizeGesture(&shrg) == GN_CONTEXTMENU;
 }
 
+namespace {
+
+// One line of a row: `right` keeps its room at the right edge, `left` gives way to it.
+void DrawLinePair(HDC dc, const RECT& rc, UINT vertical, HFONT leftFont, COLORREF leftColor, LPCWSTR left,
+                  HFONT rightFont, COLORREF rightColor, LPCWSTR right)
+{
+    RECT rightRc = rc;
+    DrawLine(dc, rightFont, rightColor, right, rightRc, DT_RIGHT | vertical);
+    RECT leftRc = rc;
+    if (right && right[0]) {
+        SIZE size = {};
+        SelectedObject selected(dc, rightFont);
+        GetTextExtentPoint32W(dc, right, lstrlenW(right), &size);
+        leftRc.right -= size.cx + HiResPx(4, 8);
+    }
+    DrawLine(dc, leftFont, leftColor, left, leftRc, DT_LEFT | vertical);
+}
+
+}  // namespace
+
 void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LPCWSTR capt, LPCWSTR numb, LPCWSTR text,
                    LPCWSTR counter)
 {
@@ -148,27 +174,8 @@ void DrawRecordRow(HWND list, HDC dc, const RECT& row, int index, int indent, LP
     rc.right -= HiResPx(3, 6);
     rc.top -= HiResPx(1, 2);
     // The number keeps its room at the right; the name gives way.
-    RECT numbRc = rc;
-    DrawLine(dc, normal.Get(), RGB(200, 0, 0), numb, numbRc, DT_RIGHT | DT_TOP);
-    RECT captRc = rc;
-    if (numb && numb[0]) {
-        SIZE size = {};
-        SelectedObject selected(dc, normal.Get());
-        GetTextExtentPoint32W(dc, numb, lstrlenW(numb), &size);
-        captRc.right -= size.cx + HiResPx(4, 8);
-    }
-    DrawLine(dc, bold.Get(), RGB(0, 0, 0), capt, captRc, DT_LEFT | DT_TOP);
-
+    DrawLinePair(dc, rc, DT_TOP, bold.Get(), RGB(0, 0, 0), capt, normal.Get(), RGB(200, 0, 0), numb);
     rc.bottom -= HiResPx(2, 4);
-    RECT counterRc = rc;
-    DrawLine(dc, normal.Get(), RGB(0, 0, 0), counter, counterRc, DT_RIGHT | DT_BOTTOM);
-    RECT textRc = rc;
-    if (counter && counter[0]) {
-        SIZE size = {};
-        SelectedObject selected(dc, normal.Get());
-        GetTextExtentPoint32W(dc, counter, lstrlenW(counter), &size);
-        textRc.right -= size.cx + HiResPx(4, 8);
-    }
-    DrawLine(dc, normal.Get(), RGB(0, 0, 200), text, textRc, DT_LEFT | DT_BOTTOM);
+    DrawLinePair(dc, rc, DT_BOTTOM, normal.Get(), RGB(0, 0, 200), text, normal.Get(), RGB(0, 0, 0), counter);
     SetBkMode(dc, oldMode);
 }

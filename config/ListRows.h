@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "PropList.h"
 #include "Strings.h"
 
 enum ListMenuCommand {
@@ -45,6 +46,12 @@ protected:
     virtual void EditRecord(int row) = 0;
     // A command of the list's own beyond the shared ones.
     virtual void OtherCommand(UINT, int) {}
+};
+
+// A list of records with its menu, a two-line row per record.
+class CRecordList : public CPropList, public CRecordListMenu {
+public:
+    BOOL MeasureItem(MEASUREITEMSTRUCT* mis) override;
 };
 
 // Runs a properties dialog owned by the window holding `list` (disabled meanwhile), which

@@ -47,7 +47,7 @@ void CProfileCoverage::Draw(HWND list, const DRAWITEMSTRUCT* dis, int tailRow) c
         return;
     const StoredSms& s = m_sms[m_coverage.notRead[k]];
     WCHAR when[32];
-    FormatSmsTime(s.Time, when);
+    FormatSmsTime(s, when);
     const SmsReading r = ReadSms(*m_pProfile, s.Text);
     DrawRecordRow(list, dis->hDC, dis->rcItem, row, HiResPx(2, 4), when, s.Sender, s.Text,
                   LoadStr(r.state == READING_WRONG ? IDS_SMS_WRONG : IDS_SMS_UNREAD));
@@ -71,8 +71,12 @@ bool CProfileCoverage::Tap(HWND list, int tailRow, CProfile& profile)
 
 bool CProfileCoverage::TeachNewest(HWND list, CProfile& profile)
 {
-    if (m_sms.empty())
-        return Tap(list, 0, profile);
-    const StoredSms sms = m_sms.front();
-    return TeachFromSms(list, profile, sms.Text);
+    // The newest SMS of the profile's folder, which the Today item reads and marks: inbox
+    // SMS from its number never reach the item.
+    for (const StoredSms& newest : m_sms)
+        if (newest.Filed) {
+            const StoredSms sms = newest;
+            return TeachFromSms(list, profile, sms.Text);
+        }
+    return Tap(list, 0, profile);
 }

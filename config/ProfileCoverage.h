@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "Coverage.h"
+#include "Reading.h"
 #include "InboxMessages.h"
 
 class CProfile;

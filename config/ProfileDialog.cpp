@@ -1,6 +1,6 @@
 #include "ProfileDialog.h"
 
-#include "Coverage.h"
+#include "TemplateResult.h"
 #include "ListRows.h"
 #include "Profile.h"
 #include "Screen.h"

@@ -6,6 +6,7 @@
 #include "InstallPaths.h"
 #include "Learner.h"
 #include "ProfileFile.h"
+#include "Reading.h"
 #include "RequestsPage.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -202,6 +203,24 @@ bool ExportProfile(const CProfile& p, LPCWSTR path)
     return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests));
 }
 
+namespace {
+
+// The file dialog's set-up for profile files.
+OPENFILENAMEW ProfileFileDialog(HWND owner, WCHAR (&file)[MAX_PATH], UINT title, DWORD flags)
+{
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = L"*.profile\0*.profile\0*.*\0*.*\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrTitle = LoadStr(title);
+    ofn.Flags = flags | OFN_HIDEREADONLY;
+    return ofn;
+}
+
+}  // namespace
+
 void ExportProfileDialog(HWND owner, const CProfile& p)
 {
     // The caption as the file's name, without the characters a name cannot hold.
@@ -210,15 +229,8 @@ void ExportProfileDialog(HWND owner, const CProfile& p)
     for (const WCHAR* c = p.Capt; *c && c < p.Capt + _countof(p.Capt) && n < 200; ++c)
         file[n++] = wcschr(L"\\/:*?\"<>|", *c) || *c < 0x20 ? L'_' : *c;
     wcscpy(file + n, n ? L".profile" : L"profile.profile");
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = L"*.profile\0*.profile\0*.*\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
+    OPENFILENAMEW ofn = ProfileFileDialog(owner, file, IDS_EXPORT_TITLE, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST);
     ofn.lpstrDefExt = L"profile";
-    ofn.lpstrTitle = LoadStr(IDS_EXPORT_TITLE);
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     if (!GetSaveFileNameW(&ofn))
         return;
     // The name alone: a whole path is one long word that the box cannot wrap.
@@ -232,14 +244,7 @@ void ExportProfileDialog(HWND owner, const CProfile& p)
 void ImportProfileDialog(HWND owner, CProfileList& list)
 {
     WCHAR file[MAX_PATH] = L"";
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = L"*.profile\0*.profile\0*.*\0*.*\0";
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrTitle = LoadStr(IDS_IMPORT_TITLE);
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    OPENFILENAMEW ofn = ProfileFileDialog(owner, file, IDS_IMPORT_TITLE, OFN_FILEMUSTEXIST);
     if (GetOpenFileNameW(&ofn))
         ImportProfile(owner, list, file);
 }

@@ -92,12 +92,6 @@ LRESULT CRequestList::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return CallPrevious(hwnd, msg, wParam, lParam);
 }
 
-BOOL CRequestList::MeasureItem(MEASUREITEMSTRUCT* mis)
-{
-    mis->itemHeight = HiResPx(30, 60);
-    return TRUE;
-}
-
 BOOL CRequestList::DrawItem(const DRAWITEMSTRUCT* dis)
 {
     const int row = static_cast<int>(dis->itemID);

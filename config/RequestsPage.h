@@ -6,11 +6,10 @@
 #include "PropHosts.h"
 #include "Request.h"
 
-class CRequestList : public CPropList, public CRecordListMenu {
+class CRequestList : public CRecordList {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
-    BOOL MeasureItem(MEASUREITEMSTRUCT* mis) override;
 
     HMENU BuildMenu(int row) const override;
     // The request's properties dialog; its result.

@@ -1,6 +1,5 @@
 #include "TemplateDialog.h"
 
-#include "Coverage.h"
 #include "Profile.h"
 #include "Strings.h"
 #include "TemplateResult.h"
@@ -35,7 +34,7 @@ void CTemplateDialog::UpdateResult()
         lstrcpynW(m_szRun, LoadStr(IDS_RESULT_NO_SMS), _countof(m_szRun));
     } else {
         ExplainTemplate(*m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szResult);
-        ExplainProfileRun(*m_pProfile, m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szRun);
+        ExplainProfileRun(*m_pProfile, m_pTemplate, m_pProfile->SMS, m_szRun);
     }
     if (m_pList && m_pList->GetHwnd())
         InvalidateRect(m_pList->GetHwnd(), nullptr, FALSE);

@@ -2,11 +2,13 @@
 
 #include "Cfg.h"
 #include "ParseString.h"
+#include "Reading.h"
 #include "Strings.h"
 #include "TemplateRun.h"
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,14 +62,26 @@ std::wstring StopReason(const FieldExplanation& f)
     return reason;
 }
 
-}  // namespace
-
-void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity, WCHAR (&out)[260])
+// The one template alone over the text, explained field by field.
+const TemplateExplanation& RunAlone(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity)
 {
     static TemplateExplanation explain;  // large; one dialog at a time uses it
     explain = TemplateExplanation();
     DialogRun run(tpl);
     RunTemplates(sms, BoundedLength(sms, smsCapacity), L"", 0, run, &explain, 1);
+    return explain;
+}
+
+bool Taken(const FieldExplanation& f)
+{
+    return f.verdict == FIELD_STORED || f.verdict == FIELD_DROPPED;
+}
+
+}  // namespace
+
+void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity, WCHAR (&out)[260])
+{
+    const TemplateExplanation& explain = RunAlone(tpl, sms, smsCapacity);
 
     WCHAR keyword[32];
     CopyBounded(keyword, tpl.Numb, BoundedLength(tpl.Numb, _countof(tpl.Numb)));
@@ -90,7 +104,7 @@ void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapa
     std::wstring line;
     for (int i = 0; i < explain.fieldCount && i < PARSE_MAX_FIELDS; ++i) {
         const FieldExplanation& f = explain.fields[i];
-        if (f.verdict == FIELD_STORED || f.verdict == FIELD_DROPPED) {
+        if (Taken(f)) {
             WCHAR field[PARSE_VALUE_CHARS + 16];
             swprintf(field, _countof(field), LoadStr(IDS_RESULT_FIELD), f.letter, f.value);
             if (!line.empty())
@@ -103,5 +117,42 @@ void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapa
             line += L"; ";
         line += StopReason(explain.fields[explain.stoppedAt]);
     }
+    Put(out, line);
+}
+
+void TemplateReads(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity, WCHAR (&out)[64])
+{
+    const TemplateExplanation& explain = RunAlone(tpl, sms, smsCapacity);
+    out[0] = 0;
+    for (int i = 0; i < explain.fieldCount && i < PARSE_MAX_FIELDS; ++i)
+        if (Taken(explain.fields[i])) {
+            swprintf(out, _countof(out), LoadStr(IDS_RESULT_FIELD), explain.fields[i].letter, explain.fields[i].value);
+            return;
+        }
+}
+
+void ExplainProfileRun(const CProfile& profile, const CParseTemplate* extra, const WCHAR* sms, WCHAR (&out)[260])
+{
+    std::vector<RunVariable> vars;
+    RunRecord record;
+    ReadSms(profile, sms, extra, &vars, &record);
+    if (record.lastApplied < 0) {
+        Put(out, LoadStr(IDS_RUN_NONE_APPLIED));
+        return;
+    }
+    std::wstring line;
+    for (const RunVariable& v : vars) {
+        WCHAR field[PARSE_VALUE_CHARS + 16];
+        swprintf(field, _countof(field), LoadStr(IDS_RESULT_FIELD), v.letter, v.value);
+        if (!line.empty())
+            line += L", ";
+        line += field;
+    }
+    WCHAR capt[32];
+    const CParseTemplate& last = ProfileTemplates(profile.Templates, extra).At(record.lastApplied);
+    CopyBounded(capt, last.Capt, BoundedLength(last.Capt, _countof(last.Capt)));
+    WCHAR tail[80];
+    swprintf(tail, _countof(tail), LoadStr(IDS_RUN_DECIDED_BY), capt);
+    line += tail;
     Put(out, line);
 }

@@ -1,5 +1,7 @@
 #include "Learner.h"
 
+#include "ReadingRun.h"
+
 #include "TemplateRun.h"
 
 #include <new>
@@ -127,43 +129,6 @@ bool WantedValue(const Utf16* sms, size_t start, size_t length, LearnVariable va
     return n > 0 && out[0];
 }
 
-// The engine's run over a set, one variable watched: which template stored it last.
-class CheckRun : public ITemplateRunHost {
-public:
-    CheckRun(const LearnedSet& set, LearnVariable var) : m_set(set), m_var(var) {}
-    int TemplateCount() const override { return m_set.count; }
-    TemplateTexts Template(int t) override
-    {
-        const LearnedTemplate& tpl = m_set.templates[t];
-        return { tpl.keyword, BoundedLength(tpl.keyword, LEARN_KEYWORD_CHARS), tpl.parse,
-                 BoundedLength(tpl.parse, LEARN_PARSE_CHARS) };
-    }
-    void Announce(int) override {}
-    void Apply(int t, const ResetSet& reset) override
-    {
-        m_current = t;
-        m_storedBy = -1;
-        Copy(m_value, reset.Contains(m_var.letter) ? reset.value : kStartValue);
-    }
-    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
-    {
-        if (letter != m_var.letter || type != m_var.type)
-            return false;
-        Copy(m_value, value);
-        m_storedBy = m_current;
-        return true;
-    }
-    int StoredBy() const { return m_storedBy; }
-    const Utf16* Value() const { return m_value; }
-
-private:
-    const LearnedSet& m_set;
-    LearnVariable m_var;
-    int m_current = -1;
-    int m_storedBy = -1;
-    Utf16 m_value[PARSE_VALUE_CHARS] = {};
-};
-
 int CheckOne(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnVariable var, const LearnExample& e,
              LearnOutcome& out)
 {
@@ -179,17 +144,31 @@ int CheckOne(const LearnedSet& set, const Utf16* zero, size_t zeroLength, LearnV
             !WantedValue(e.sms, static_cast<size_t>(e.markStart), static_cast<size_t>(e.markLength), var, out.wanted))
             return out.verdict = LEARN_BAD_MARK;
     }
-    CheckRun run(set, var);
-    RunTemplates(e.sms, n, zero ? zero : kStartValue, zero ? zeroLength : 0, run, nullptr, 0);
-    if (run.StoredBy() >= 0) {
-        out.templateIndex = run.StoredBy();
-        Copy(out.value, run.Value());
+    // Only the watched variable, from a value unlike any example's.
+    RunVariable watched = {};
+    watched.letter = var.letter;
+    watched.type = var.type;
+    Copy(watched.saved, kStartValue);
+    TaughtMark mark = {};
+    mark.kind = noValue ? TaughtMark::NO_VALUE : TaughtMark::VALUE;
+    mark.markOk = true;
+    Copy(mark.wanted, out.wanted);
+    RunRecord record;
+    const int state = ReadWithTemplates(LearnedSetTemplates(set), zero ? zero : kStartValue, zero ? zeroLength : 0, e.sms, n,
+                                        &watched, 1, var.letter, var.type, mark, record);
+    if (record.watchedStored) {
+        out.templateIndex = record.lastApplied;
+        Copy(out.value, record.watched);
     }
-    if (noValue)
-        return out.verdict = run.StoredBy() < 0 ? LEARN_READ : LEARN_WRONG;
-    if (run.StoredBy() < 0)
+    switch (state) {
+    case READING_READ:
+    case READING_NO_VALUE:
+        return out.verdict = LEARN_READ;
+    case READING_WRONG:
+        return out.verdict = LEARN_WRONG;
+    default:
         return out.verdict = LEARN_UNREAD;
-    return out.verdict = Equal(out.value, out.wanted) ? LEARN_READ : LEARN_WRONG;
+    }
 }
 
 // Records where the watched variable was last stored by one template's fields.

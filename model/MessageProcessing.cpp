@@ -4,78 +4,61 @@
 #include "ParseString.h"
 #include "Settings.h"
 #include "Strings.h"
+#include "Reading.h"
 #include "TemplateRun.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace {
 
-// The profile as a run of templates sees it: its templates, its variables (a value goes
-// to the first variable of the same letter and type, or is dropped), the debug lines.
-class ProfileRun : public ITemplateRunHost {
-public:
-    explicit ProfileRun(CProfile& p) : m_p(p) {}
-    int TemplateCount() const override { return m_p.Templates.GetCount(); }
-    TemplateTexts Template(int t) override
-    {
-        // A copy whose texts are surely terminated; the record stays as loaded.
-        m_tpl = m_p.Templates[t];
-        m_tpl.Text[_countof(m_tpl.Text) - 1] = 0;
-        return { m_tpl.Numb, BoundedLength(m_tpl.Numb, _countof(m_tpl.Numb)), m_tpl.Text,
-                 BoundedLength(m_tpl.Text, _countof(m_tpl.Text)) };
-    }
-    void Announce(int t) override
-    {
-        Template(t);
-        DebugLine(m_tpl.Text);
-    }
-    void Apply(int t, const ResetSet& reset) override
-    {
-        outcome.applied = true;
-        outcome.lastStored = false;
-        Template(t);
-        outcome.lastAsksValue = false;
-        ForEachVariableField(m_tpl.Text, BoundedLength(m_tpl.Text, _countof(m_tpl.Text)),
-                             [&](WCHAR, WCHAR) { outcome.lastAsksValue = true; });
-        CopyBounded(m_p.Tmpl, m_tpl.Capt, BoundedLength(m_tpl.Capt, _countof(m_tpl.Capt)));
-        // Each applied template starts again from the values last saved.
-        m_p.LoadVariables();
-        DebugLine(m_tpl.Text);
-        for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
-            CVariable& v = m_p.Variables[i];
-            if (reset.Contains(v.Ch[0]))
-                wcscpy(v.WV, reset.value);
-        }
-    }
-    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override
-    {
-        for (int i = 0; i < m_p.Variables.GetCount(); ++i) {
-            CVariable& v = m_p.Variables[i];
-            if (v.Ch[0] == letter && v.Ch[1] == type) {
-                CopyWholeChars(v.WV, _countof(v.WV), value);
-                outcome.lastStored = true;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    ParseOutcome outcome = {};
-
-private:
-    CProfile& m_p;
-    CParseTemplate m_tpl = {};
-};
+void TraceTemplate(const Utf16* parse, size_t length)
+{
+    WCHAR line[260];
+    CopyBounded(line, parse, length);
+    DebugLine(line);
+}
 
 }  // namespace
 
-ParseOutcome CProfile::ParseMessage(TemplateExplanation* explain, int capacity)
+int CProfile::ParseMessage(TemplateExplanation* explain, int capacity)
 {
-    ProfileRun run(*this);
-    RunTemplates(SMS, BoundedLength(SMS, _countof(SMS)), Zero, BoundedLength(Zero, _countof(Zero)), run, explain,
-                 explain ? capacity : 0);
-    LastParse = run.outcome;
-    return run.outcome;
+    // The run starts from the values last saved; a value goes to the first variable of the
+    // same letter and type, or is dropped.
+    CRecordArray<CVariable> held;
+    for (int i = 0; i < Variables.GetCount(); ++i)
+        held.Append(Variables[i]);
+    LoadVariables();
+    std::vector<RunVariable> vars(static_cast<size_t>(Variables.GetCount()));
+    for (int i = 0; i < Variables.GetCount(); ++i) {
+        RunVariable& v = vars[static_cast<size_t>(i)];
+        v.letter = Variables[i].Ch[0];
+        v.type = Variables[i].Ch[1];
+        CopyBounded(v.saved, Variables[i].WV, BoundedLength(Variables[i].WV, _countof(Variables[i].WV)));
+        wmemcpy(v.value, v.saved, _countof(v.value));
+    }
+    const size_t length = BoundedLength(SMS, _countof(SMS));
+    const CTaughtExample* taught = FindExample(*this, SMS, length);
+    const ProfileTemplates templates(Templates, nullptr);
+    ReadingRun run(templates, vars.data(), static_cast<int>(vars.size()));
+    run.Trace(TraceTemplate);
+    if (taught)
+        run.Watch(taught->Var[0], taught->Var[1]);
+    RunTemplates(SMS, length, Zero, BoundedLength(Zero, _countof(Zero)), run, explain, explain ? capacity : 0);
+
+    if (run.record.lastApplied < 0) {
+        // No template applied: the variables keep what they held.
+        Variables.Empty();
+        for (int i = 0; i < held.GetCount(); ++i)
+            Variables.Append(held[i]);
+    } else {
+        CopyBounded(Tmpl, templates.At(run.record.lastApplied).Capt,
+                    BoundedLength(templates.At(run.record.lastApplied).Capt, _countof(Tmpl)));
+        for (int i = 0; i < Variables.GetCount(); ++i)
+            wmemcpy(Variables[i].WV, vars[static_cast<size_t>(i)].value, _countof(Variables[i].WV));
+    }
+    LastReading = JudgeReading(run.record, MarkOf(taught));
+    return LastReading;
 }
 
 void CProfile::RebuildVariables()

@@ -1,7 +1,9 @@
 #include "Profile.h"
 
+#include "Clock.h"
 #include "LogWriter.h"
 #include "RecordFields.h"
+#include "ReadingRun.h"
 #include "RegKey.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -44,19 +46,9 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
     return alert;
 }
 
-bool IsUnreadOutcome(const ParseOutcome& outcome)
-{
-    return !outcome.applied || (outcome.lastAsksValue && !outcome.lastStored);
-}
-
-bool HoldsNoValue(const ParseOutcome& outcome)
-{
-    return outcome.applied && !outcome.lastAsksValue;
-}
-
 CProfile::CProfile()
     : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
-      ValTime(), ValSent(), Unread(false), LastParse(), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
+      ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
 }
@@ -242,7 +234,10 @@ bool CProfile::SaveShown()
     WriteFields(key, ShownFields(*this));
     key.Close();
     SaveDisplayItems();  // the alerts' armed state goes with each item
-    SaveVariables();
+    // An SMS of the history is only shown: the values last read stay stored, for the next
+    // SMS that is unread, holds no value or came late, and for the change against them.
+    if (SMS_N == 0)
+        SaveVariables();
     return true;
 }
 
@@ -307,21 +302,12 @@ void CProfile::SaveVariables()
     DeleteListPast(ListKeys{ Index, L"Var" }, Variables.GetCount());
 }
 
-namespace {
-
-unsigned long long Ticks(const FILETIME& t)
+bool CProfile::AcceptNewest(int reading)
 {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-}
-
-}  // namespace
-
-bool CProfile::AcceptNewest(const ParseOutcome& outcome)
-{
-    Unread = IsUnreadOutcome(outcome);
-    const bool known = Ticks(ValTime) != 0;
-    const bool late = known && Ticks(Sent) < Ticks(ValSent);
-    if (Unread || late || HoldsNoValue(outcome)) {
+    Unread = reading == READING_UNREAD || reading == READING_WRONG;
+    const bool known = FileTimeTicks(ValTime) != 0;
+    const bool late = known && FileTimeTicks(Sent) < FileTimeTicks(ValSent);
+    if (Unread || late || reading == READING_NO_VALUE) {
         // The values last saved are those of the SMS read before.
         LoadVariables();
         if (known) {
@@ -330,7 +316,7 @@ bool CProfile::AcceptNewest(const ParseOutcome& outcome)
         }
         return false;
     }
-    if (known && Ticks(Time) == Ticks(ValTime) && Ticks(Sent) == Ticks(ValSent))
+    if (known && FileTimeTicks(Time) == FileTimeTicks(ValTime) && FileTimeTicks(Sent) == FileTimeTicks(ValSent))
         return true;  // the same SMS read again: its change stays
 
     CRecordArray<CVariable> before;

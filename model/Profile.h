@@ -59,18 +59,6 @@ struct CVariable {
     WCHAR PV[48];  // the value after the SMS read before; empty when none
 };
 
-// What the last parse of a profile's SMS did.
-struct ParseOutcome {
-    bool applied;        // some template applied
-    bool lastStored;     // the last applied one stored a variable
-    bool lastAsksValue;  // the last applied one has a field at all
-};
-// The newest SMS was not read: its values are not shown as the SMS's own.
-bool IsUnreadOutcome(const ParseOutcome& outcome);
-// The last applied template has no field: the user said the SMS holds no value (an
-// advert, a code). Its values are not shown as the SMS's own either, but it is not unread.
-bool HoldsNoValue(const ParseOutcome& outcome);
-
 class CProfile;
 
 // The first of the stored profiles 0 .. groups - 1 an SMS belongs to (its keyword in the
@@ -104,8 +92,10 @@ public:
     // variables; the SMS only `withSms`): the Today item's display items, the variables'
     // values, Tmpl, SMS_N and any value not known here stay as stored.
     void SaveDefinition(int n, bool withSms);
-    // The Today item's part: the SMS shown, Tmpl, SMS_N, the variables. Nothing when the
-    // profile's key no longer exists (false).
+    // The Today item's part: the SMS shown, Tmpl, SMS_N, the variables. The stored values
+    // are always those of the last SMS read: while an older SMS of the history is shown
+    // (SMS_N not 0) its values stay in memory. Nothing when the profile's key no longer
+    // exists (false).
     bool SaveShown();
     bool IsStored() const;
     void LoadTemplates();
@@ -120,8 +110,10 @@ public:
 
     // The parse engine on this profile (MessageProcessing.cpp).
     // Applies every parse template whose keyword occurs in SMS to the variables. With
-    // explain, explain[t] (t < capacity) tells what template t made of the SMS.
-    ParseOutcome ParseMessage(TemplateExplanation* explain = nullptr, int capacity = 0);
+    // explain, explain[t] (t < capacity) tells what template t made of the SMS. Returns
+    // what the profile read from it (SmsReadingState, judged against the taught examples),
+    // also kept in LastReading.
+    int ParseMessage(TemplateExplanation* explain = nullptr, int capacity = 0);
     // Derives the variables from the parse strings and saves them.
     void RebuildVariables();
     // Display strings and the profile's log line (ProfileDisplay.cpp).
@@ -131,15 +123,16 @@ public:
     // The same against the clock now (UTC FILETIME), telling whether the value was read.
     float FormatDisplayString(LPCWSTR display, WCHAR (&out)[260], unsigned long long now,
                               struct DisplayReading& reading) const;
-    // Takes the newest SMS just read as the shown values, or keeps those of the SMS read
-    // before when the new one was not read (Unread) or was sent before them: an SMS the
-    // network delivered late never replaces newer values. Returns true when the values
-    // are the new SMS's.
-    bool AcceptNewest(const ParseOutcome& outcome);
+    // Takes the newest SMS just read (its reading, SmsReadingState) as the shown values, or
+    // keeps those of the SMS read before when the new one was not read (Unread), holds no
+    // value or was sent before them: an SMS the network delivered late never replaces
+    // newer values. Returns true when the values are the new SMS's.
+    bool AcceptNewest(int reading);
     // Appends LogTmpl, expanded, as one line without time stamp to the file Log; nothing
     // unless both are set. True when the line was written.
     bool WriteMessageLog() const;
-    // Reads the SMS at history position SMS_N of the profile's folder and parses it.
+    // Reads the SMS at history position SMS_N of the profile's folder and parses it against
+    // the taught examples as stored (Examples is loaded anew).
     // Defined with the rule client (ruleclient/ReadMessage.cpp), the one part of the profile
     // that needs the message store: programs that only edit profiles link without it.
     bool ReadMessage();
@@ -159,7 +152,7 @@ public:
     FILETIME ValTime;   // delivery and sent time of the SMS the values were last read from
     FILETIME ValSent;
     bool Unread;        // the newest SMS was not read (the values are of an older one)
-    ParseOutcome LastParse;
+    int LastReading;    // what the last parse read (SmsReadingState)
     int Index;
     int SMS_N;
     int SmsCount;

@@ -1,5 +1,6 @@
 #include "Profile.h"
 
+#include "Clock.h"
 #include "DisplayFormat.h"
 #include "LogWriter.h"
 #include "ParseString.h"
@@ -18,15 +19,8 @@ public:
     DisplayText Sender() const override { return Text(m_p.Sender); }
     long long Number() const override { return m_p.Index; }
     long long Position() const override { return m_p.SMS_N; }
-    unsigned long long Time() const override
-    {
-        return (static_cast<unsigned long long>(m_p.Time.dwHighDateTime) << 32) | m_p.Time.dwLowDateTime;
-    }
-    unsigned long long SentTime() const override
-    {
-        const unsigned long long sent = Ticks(m_p.Sent);
-        return sent ? sent : Time();
-    }
+    unsigned long long Time() const override { return FileTimeTicks(m_p.Time); }
+    unsigned long long SentTime() const override { return SentOrReceived(m_p.Sent, m_p.Time); }
     unsigned long long Now() const override { return m_now; }
     bool FindPrevious(Utf16 letter, DisplayText& value) const override
     {
@@ -56,10 +50,6 @@ public:
     }
 
 private:
-    static unsigned long long Ticks(const FILETIME& t)
-    {
-        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    }
     template <size_t N>
     static DisplayText Text(const WCHAR (&field)[N])
     {
@@ -73,11 +63,8 @@ private:
 
 float CProfile::FormatDisplayString(LPCWSTR display, WCHAR (&out)[260]) const
 {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
     DisplayReading reading;
-    return FormatDisplayString(display, out, (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime,
-                               reading);
+    return FormatDisplayString(display, out, NowTicks(), reading);
 }
 
 float CProfile::FormatDisplayString(LPCWSTR display, WCHAR (&out)[260], unsigned long long now,

@@ -1,6 +1,5 @@
 #include "ProfileFile.h"
 
-#include "Learner.h"
 
 #include <cmath>
 #include <cstdio>
@@ -961,29 +960,4 @@ void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool upd
     target.Examples.Empty();
     for (int k = 0; k < from.Examples.GetCount(); ++k)
         target.Examples.Append(from.Examples[k]);
-}
-
-int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes)
-{
-    const CRecordArray<CTaughtExample>& examples = p.Examples;
-    LearnedSet* set = new (std::nothrow) LearnedSet;
-    if (!set)
-        return 0;
-    set->count = 0;
-    for (int t = 0; t < p.Templates.GetCount() && set->count < LEARN_MAX_TEMPLATES; ++t) {
-        const CParseTemplate& from = p.Templates[t];
-        LearnedTemplate& to = set->templates[set->count++];
-        CopyBounded(to.caption, from.Capt, FieldLength(from.Capt));
-        CopyBounded(to.keyword, from.Numb, FieldLength(from.Numb));
-        CopyBounded(to.parse, from.Text, FieldLength(from.Text));
-    }
-    int read = 0;
-    for (int k = 0; k < examples.GetCount(); ++k) {
-        const CTaughtExample& x = examples[k];
-        const LearnExample e = { x.Text, FieldLength(x.Text), x.Start < 0 ? LEARN_NO_VALUE : x.Start, x.Length };
-        const LearnVariable var = { x.Var[0], x.Var[1] };
-        read += CheckTemplates(*set, p.Zero, FieldLength(p.Zero), var, &e, 1, &outcomes[k]);
-    }
-    delete set;
-    return read;
 }

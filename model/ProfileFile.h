@@ -71,9 +71,3 @@ void UniqueCaption(WCHAR (&caption)[32], Taken taken)
 // in the SMS (1 = first); false for a "no value" example or a mark outside the SMS.
 bool ExampleMark(const CTaughtExample& e, std::wstring& text, int& occurrence);
 
-struct LearnOutcome;
-
-// Runs the profile's templates (the first 32) from its reset set over each of its examples
-// with the learner's checker (the engine's own run) and fills outcomes[k] for example k.
-// Returns the number read as marked.
-int CheckProfileExamples(const CProfile& p, LearnOutcome* outcomes);

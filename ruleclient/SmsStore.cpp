@@ -6,6 +6,27 @@
 
 #include <cwchar>
 
+namespace {
+
+// A text value into a fixed field: cut to fit and always terminated. A value the store
+// could not give leaves an empty text.
+template <size_t N>
+void CopyText(WCHAR (&field)[N], const SPropValue& value)
+{
+    LPCWSTR text = PROP_TYPE(value.ulPropTag) == PT_UNICODE && value.Value.lpszW ? value.Value.lpszW : L"";
+    const size_t len = wcsnlen(text, N - 1);
+    wmemcpy(field, text, len);
+    field[len] = 0;
+}
+
+void CopyTime(FILETIME& field, const SPropValue& value)
+{
+    if (PROP_TYPE(value.ulPropTag) == PT_SYSTIME)
+        field = value.Value.ft;
+}
+
+}  // namespace
+
 ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session)
 {
     ComPtr<IMsgStore> store;
@@ -39,4 +60,38 @@ ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store)
     if (store && SUCCEEDED(store->GetReceiveFolder(nullptr, MAPI_UNICODE, &cb, id.Receive(), nullptr)))
         inbox.Reset(OpenEntryAs<IMAPIFolder>(store, cb, id.Get(), IID_IMAPIFolder));
     return inbox;
+}
+
+bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms>& out)
+{
+    ComPtr<IMAPITable> table;
+    if (!folder || FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
+        return false;
+    enum { ADDRESS, NAME, TEXT, RECEIVED, SENT, COLUMNS };
+    SizedSPropTagArray(COLUMNS, columns) = { COLUMNS, { PR_SENDER_EMAIL_ADDRESS_W, PR_SENDER_NAME_W, PR_SUBJECT_W,
+                                                        PR_MESSAGE_DELIVERY_TIME, PR_CLIENT_SUBMIT_TIME } };
+    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+    ULONG count = 0;
+    if (SUCCEEDED(table->GetRowCount(0, &count)))
+        out.reserve(out.size() + count);
+    for (;;) {
+        RowSet rows;
+        if (FAILED(table->QueryRows(64, 0, rows.Receive())) || !rows || rows->cRows == 0)
+            break;
+        for (ULONG r = 0; r < rows->cRows; ++r) {
+            const SRow& row = rows->aRow[r];
+            if (row.cValues != COLUMNS)
+                continue;
+            StoredSms sms = {};
+            CopyText(sms.Sender, row.lpProps[ADDRESS]);
+            if (from && wcscmp(sms.Sender, from) != 0)
+                continue;
+            CopyText(sms.Name, row.lpProps[NAME]);
+            CopyText(sms.Text, row.lpProps[TEXT]);
+            CopyTime(sms.Time, row.lpProps[RECEIVED]);
+            CopyTime(sms.Sent, row.lpProps[SENT]);
+            out.push_back(sms);
+        }
+    }
+    return true;
 }

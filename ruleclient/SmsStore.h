@@ -5,10 +5,19 @@
 
 #include <ScopedHandles.h>
 
+#include <vector>
+
+#include "StoredSms.h"
+
 // The store whose display name is exactly "SMS" (null when there is none).
 ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session);
 // Its receive folder (null when it cannot be opened).
 ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store);
+
+// Appends the folder's SMS (those from the number `from` only, when given), in the store's
+// order; each text and name cut to its field, whatever length the store gives. False when
+// the folder's contents cannot be read.
+bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms>& out);
 
 // Runs use(session) in one MAPI session of this thread, logged off after it; false when COM
 // or the logon is not to be had, else what use returns. The handheld knows only the

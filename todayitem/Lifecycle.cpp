@@ -1,5 +1,6 @@
 #include "Lifecycle.h"
 
+#include "Clock.h"
 #include "LogWriter.h"
 #include "SaldovikDll.h"
 #include "Strings.h"
@@ -15,8 +16,7 @@ DWORD LocalTimeSeconds()
     FILETIME ft;
     GetLocalTime(&st);
     SystemTimeToFileTime(&st, &ft);
-    ULONGLONG t = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    return static_cast<DWORD>(t / 10000000ULL - 11644473600ULL);
+    return static_cast<DWORD>(FileTimeTicks(ft) / 10000000ULL - 11644473600ULL);
 }
 
 void ReloadSettings()

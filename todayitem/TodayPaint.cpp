@@ -1,5 +1,6 @@
 #include "TodayItem.h"
 
+#include "Clock.h"
 #include "Image.h"
 #include "Screen.h"
 #include "SmsTextPaint.h"
@@ -63,20 +64,12 @@ void PublishLine(LPCWSTR text, bool stale, bool critical)
     }
 }
 
-unsigned long long NowTicks()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}
-
 // The values are older than the item's «Устаревает через» hours.
 bool IsStale(const CDisplayItem& item, unsigned long long now)
 {
     if (item.Stale <= 0)
         return false;
-    const FILETIME& t = g_Profile.Sent.dwLowDateTime || g_Profile.Sent.dwHighDateTime ? g_Profile.Sent : g_Profile.Time;
-    const unsigned long long sent = (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    const unsigned long long sent = SentOrReceived(g_Profile.Sent, g_Profile.Time);
     return sent != 0 && now > sent && (now - sent) / 36000000000ULL >= static_cast<unsigned long long>(item.Stale);
 }
 

@@ -2,6 +2,7 @@
 
 #include <ScopedHandles.h>
 
+#include "Clock.h"
 #include "Image.h"
 #include "LogWriter.h"
 #include "SaldovikDll.h"
@@ -26,19 +27,12 @@ namespace {
 ULONGLONG g_nPaintedMinute = 0;
 bool g_bNoAnswerShown = false;
 
-ULONGLONG MinuteNow()
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return ((static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 600000000ULL;
-}
-
 // Reads the newest SMS of the shown profile and stores what it yields. A new SMS (not a
 // return from the history) whose values are taken may set off the items' alerts.
 void ShowNewest(bool fresh)
 {
     g_Profile.SMS_N = HIST_NEWEST;
-    if (g_Profile.ReadMessage() && g_Profile.AcceptNewest(g_Profile.LastParse) && fresh)
+    if (g_Profile.ReadMessage() && g_Profile.AcceptNewest(g_Profile.LastReading) && fresh)
         AlertCrossings();
     g_Profile.SaveShown();
 }
@@ -48,7 +42,7 @@ void ShowNewest(bool fresh)
 void ReadShownMessage()
 {
     if (g_Profile.ReadMessage() && g_Profile.SMS_N == 0)
-        g_Profile.AcceptNewest(g_Profile.LastParse);
+        g_Profile.AcceptNewest(g_Profile.LastReading);
 }
 
 bool RegisterTodayItemClass()
@@ -120,7 +114,7 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     // What changes with the clock alone is repainted at these polls, never by a timer of
     // its own: the age once a minute, the missing answer once it is due.
     const bool noAnswer = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
-    if (noAnswer != g_bNoAnswerShown || (ShowsAge() && MinuteNow() != g_nPaintedMinute))
+    if (noAnswer != g_bNoAnswerShown || (ShowsAge() && NowTicks() / TICKS_PER_MINUTE != g_nPaintedMinute))
         InvalidateRect(g_hwndItem, nullptr, FALSE);
     return FALSE;
 }
@@ -154,7 +148,7 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);
-        g_nPaintedMinute = MinuteNow();
+        g_nPaintedMinute = NowTicks() / TICKS_PER_MINUTE;
         g_bNoAnswerShown = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
         PaintTodayItem(hdc);
         EndPaint(hwnd, &ps);

@@ -1,6 +1,6 @@
 #include "ConfigFixture.h"
 
-#include "Coverage.h"
+#include "Reading.h"
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "Profile.h"
@@ -81,7 +81,8 @@ TEST_F(Teaching, ATapSelectsTheAmountAndOkTeachesTheProfile)
 
     // An advert taught as holding no value reads nothing and counts as read.
     ASSERT_TRUE(Teach(profile, { kAdvert, nullptr, nullptr }, nullptr, &result)) << result;
-    EXPECT_EQ(ReadSms(profile, kAdvert).state, READING_READ);
+    EXPECT_EQ(ReadSms(profile, kAdvert).state, READING_NO_VALUE);
+    EXPECT_TRUE(CountsAsRead(ReadSms(profile, kAdvert).state));
     EXPECT_STREQ(ReadSms(profile, kAdvert).value, L"");
     EXPECT_EQ(profile.Examples[2].Start, -1);
     EXPECT_EQ(ReadSms(profile, kPurchase).state, READING_READ);

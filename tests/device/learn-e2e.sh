@@ -6,13 +6,15 @@
 # a tap there, the new balance tapped, «ok»: it is read, and so is the next one of its
 # kind. Another kind is marked unread on the Today screen and taught from there: the
 # icon's menu, «Научить…», the amount tapped, «ok»: the item shows it. Every kind taught
-# stays read. SALDOVIK_SHOTS=DIR keeps the screenshots.
+# stays read. An advert taught from there as holding no value leaves the item current. SALDOVIK_SHOTS=DIR keeps the screenshots.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_begin learn-e2e
 # The screen (240 x 320): the tabs above the soft-key bar, the first row of a list, the
 # SMS text at the top of the teaching dialog (two lines of about 40 characters).
 TABS=278 ROW0=45 TEXT1=36 TEXT2=46
+# The teaching dialog's rows «Здесь нет значения» and «Что выходит» (their values).
+NONE_ROW=240 RESULT_ROW=266
 KEY='HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik'
 CFG='C:\Program Files\Zarnik\Saldovik\Cfg.exe'
 
@@ -108,5 +110,26 @@ within "$E2E_WAIT" item_is 12345.00 current || fail "the SMS taught from the Tod
 # Every kind taught is still read: the first kind again.
 "$CTL" sms 7777 "Karta *1234: pokupka 99,00 RUB. Dostupno: 9 900,00 RUB" || fail "the sixth SMS was not accepted"
 within "$E2E_WAIT" shows 1 9900.00 || fail "the first kind is no longer read: $("$CTL" shown 1 | tr '\n' ' ')"
+
+# An advert no template reads: unread. Taught from the Today screen as holding no value
+# («Здесь нет значения»: «Да»), it is unread no more, and the values before it stay.
+wait_recorded "$KEY\\SMS1\\Var0" WV 9900.00
+"$CTL" sms 7777 "Kredit nalichnymi bez spravok, zvonite!" || fail "the advert was not accepted"
+within "$E2E_WAIT" item_is 9900.00 unread || fail "the advert is not shown as unread: «$(item_now)»"
+"$CTL" tap 6 6; "$CTL" menu 5
+front_is "Из СМС" "«Научить…» for the advert"
+# «Здесь нет значения»: its drop-down, «Да»; a tap on the read-only result row takes it.
+"$CTL" tap 60 $NONE_ROW; "$CTL" key down; front_is "Из СМС" "the choice made"; "$CTL" tap 60 $RESULT_ROW
+front_is "Из СМС" "the choice taken"
+shot learn-advert
+"$CTL" ok
+front_is "Свойства группы" "back in the profile after the advert"
+"$CTL" ok
+front_is SaldovikCfg "back in the frame after the advert"
+"$CTL" ok
+front_is Today "the frame's «ok» after the advert"
+wait_recorded "$KEY\\SMS1\\Ex3" Start 4294967295  # -1: the advert kept as holding no value
+within "$E2E_WAIT" item_is 9900.00 current || fail "the advert taught as holding no value is still unread: «$(item_now)»"
+shot learn-advert-current
 
 e2e_end "teaching from an SMS on the device"

@@ -5,6 +5,7 @@
 #include "AnswerWatch.h"
 #include "DisplayFormat.h"
 #include "Profile.h"
+#include "Reading.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -251,21 +252,107 @@ TEST_F(NewSms, AnSmsNotReadOrLateKeepsTheTimeOfTheValues)
     EXPECT_EQ(Show(L"%b %^b"), L"2.00 -235.50");
 }
 
-TEST(Unread, TheNewestSmsIsUnreadWithoutAnAppliedTemplateThatStored)
+TEST(Reading, OneVerdictFromWhatTheRunDidAndWhatWasTaught)
 {
-    // A last template without any field says the SMS holds no value: not unread.
+    // A last template without any field says the SMS holds no value: not unread. A taught
+    // SMS is judged by the variable it names.
+    const TaughtMark none = { TaughtMark::NONE, false, {} };
+    const TaughtMark noValue = { TaughtMark::NO_VALUE, false, {} };
+    const TaughtMark value = { TaughtMark::VALUE, true, L"12.50" };
+    const TaughtMark badMark = { TaughtMark::VALUE, false, {} };
     const struct {
-        bool applied, lastStored, lastAsksValue, unread, noValue;
+        int lastApplied;
+        bool asks, stored, watched;
+        const wchar_t* watchedValue;
+        const TaughtMark& taught;
+        int state;
     } rows[] = {
-        { false, false, false, true, false },
-        { true, false, true, true, false },
-        { true, true, true, false, false },
-        { true, false, false, false, true },
+        { -1, false, false, false, L"", none, READING_UNREAD },
+        { 0, true, false, false, L"", none, READING_UNREAD },
+        { 1, true, true, false, L"", none, READING_READ },
+        { 0, false, false, false, L"", none, READING_NO_VALUE },
+        // taught as holding no value: unread no more, whether a template applied or not
+        { -1, false, false, false, L"", noValue, READING_NO_VALUE },
+        { 0, true, false, false, L"", noValue, READING_NO_VALUE },
+        { 0, true, true, false, L"", noValue, READING_NO_VALUE },  // another variable read
+        { 0, true, true, true, L"5.00", noValue, READING_WRONG },
+        // taught with its value
+        { 0, true, true, true, L"12.50", value, READING_READ },
+        { 0, true, true, true, L"5.00", value, READING_WRONG },
+        { 0, true, true, false, L"", value, READING_UNREAD },
+        { -1, false, false, false, L"", value, READING_UNREAD },
+        { 0, false, false, false, L"", value, READING_UNREAD },
+        // a mark that is no value of its type says nothing
+        { 0, false, false, false, L"", badMark, READING_NO_VALUE },
+        { 0, true, true, false, L"", badMark, READING_READ },
     };
+    int row = 0;
     for (const auto& r : rows) {
-        const ParseOutcome outcome{ r.applied, r.lastStored, r.lastAsksValue };
-        EXPECT_EQ(IsUnreadOutcome(outcome), r.unread) << r.applied << r.lastStored << r.lastAsksValue;
-        EXPECT_EQ(HoldsNoValue(outcome), r.noValue) << r.applied << r.lastStored << r.lastAsksValue;
+        RunRecord record = {};
+        record.lastApplied = r.lastApplied;
+        record.lastAsksValue = r.asks;
+        record.lastStored = r.stored;
+        record.watchedStored = r.watched;
+        wcscpy(record.watched, r.watchedValue);
+        EXPECT_EQ(JudgeReading(record, r.taught), r.state) << "row " << row;
+        ++row;
+    }
+}
+
+TEST_F(NewSms, BrowsingTheHistoryLeavesTheValuesLastRead)
+{
+    // 237.50, then 225.15 read; the item steps back to the 237.50 SMS; then comes...
+    const wchar_t* kAdvert = L"Kredit do 300 000 rub. bez spravok!";
+    const struct {
+        const char* name;
+        const wchar_t* sms;
+        int delivered, sent;
+        bool taken, unread;
+        const wchar_t* shown;  // "%b|%^b" after it
+    } cases[] = {
+        { "an SMS not read", L"Спасибо, что вы с нами", 20, 20, false, true, L"225.15|-12.35" },
+        { "an SMS taught as holding no value", kAdvert, 20, 20, false, false, L"225.15|-12.35" },
+        { "a late SMS", L"Баланс: 999.00 руб.", 20, 3, false, false, L"225.15|-12.35" },
+        { "a newer SMS read", L"Баланс: 200.00 руб.", 20, 20, true, false, L"200.00|-25.15" },
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        CProfile& p = *owner;
+        // What «Здесь нет значения» keeps: the advert as an example with no value.
+        CTaughtExample advert = {};
+        wcscpy(advert.Text, kAdvert);
+        advert.Start = -1;
+        advert.Var[0] = L'b';
+        advert.Var[1] = L'm';
+        p.Examples.Append(advert);
+        p.Save(-1);
+        p.SaveExamples();
+        Arrive(L"Баланс: 237.50 руб.", 1, 1);
+        Arrive(L"Баланс: 225.15 руб.", 5, 5);
+
+        // One step back, as the item's navigation does it: read, parse, save what is shown.
+        wcscpy(p.SMS, L"Баланс: 237.50 руб.");
+        p.Time = p.Sent = Ft(kBase + kMinute);
+        p.SMS_N = 1;
+        p.ParseMessage();
+        ASSERT_TRUE(p.SaveShown());
+        EXPECT_EQ(Show(L"%b|%^b"), L"237.50|") << c.name << ": the browsed SMS is shown, without a change";
+
+        // The new SMS, as the item reads it from a fresh load of the profile.
+        CProfile item;
+        ASSERT_TRUE(item.Load(4));
+        wcscpy(item.SMS, c.sms);
+        item.Time = Ft(kBase + static_cast<ULONGLONG>(c.delivered) * kMinute);
+        item.Sent = Ft(kBase + static_cast<ULONGLONG>(c.sent) * kMinute);
+        item.SMS_N = 0;
+        item.LoadExamples();  // as reading it from the store does
+        EXPECT_EQ(item.AcceptNewest(item.ParseMessage()), c.taken) << c.name;
+        ASSERT_TRUE(item.SaveShown());
+        EXPECT_EQ(item.Unread, c.unread) << c.name;
+        EXPECT_EQ(Expand(item, L"%b|%^b", kBase), c.shown) << c.name;
+        CProfile reloaded;
+        ASSERT_TRUE(reloaded.Load(4));
+        EXPECT_EQ(Expand(reloaded, L"%b|%^b", kBase), c.shown) << c.name << " reloaded";
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Learner.h"
+#include "Reading.h"
 #include "ProfileFile.h"
 #include "Screen.h"
 

@@ -103,7 +103,7 @@ TEST_F(ReadMessageTest, ALateSmsIsKeptInTheHistoryAndNotShown)
         s.Add(late.folder, text, L"000100", TestTime(delivered), L"", TestTime(sent));
         q.SMS_N = HIST_NEWEST;
         EXPECT_TRUE(q.ReadMessage());
-        const bool taken = q.AcceptNewest(q.LastParse);
+        const bool taken = q.AcceptNewest(q.LastReading);
         q.Save(-1);
         WCHAR out[260];
         q.FormatDisplayString(L"%b %^b", out);
@@ -123,7 +123,7 @@ TEST_F(ReadMessageTest, ALateSmsIsKeptInTheHistoryAndNotShown)
     s.Add(one.folder, L"Баланс: 5.00 руб.", L"000100", TestTime(40), L"", TestTime(3));
     q.SMS_N = HIST_NEWEST;
     EXPECT_TRUE(q.ReadMessage());
-    EXPECT_FALSE(q.AcceptNewest(q.LastParse));
+    EXPECT_FALSE(q.AcceptNewest(q.LastReading));
     WCHAR out[260];
     q.FormatDisplayString(L"%b", out);
     EXPECT_STREQ(out, L"225.15");

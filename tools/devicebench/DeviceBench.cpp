@@ -10,7 +10,7 @@
 //                                        how many of them the profile reads
 #include <windows.h>
 
-#include "Coverage.h"
+#include "Reading.h"
 #include "InboxMessages.h"
 #include "Profile.h"
 #include "StoreSession.h"

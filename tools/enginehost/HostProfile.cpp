@@ -11,7 +11,7 @@ DisplayText Text(const Utf16 (&field)[N])
 }  // namespace
 
 HostProfile::HostProfile()
-    : variableCount(0), variables(), tmpl(), time(0), m_templateCount(0), m_templates(), m_saved(), m_sms(),
+    : variableCount(0), variables(), tmpl(), time(0), m_templateCount(0), m_templates(), m_sms(),
       m_zero(), m_caption(), m_filter()
 {
 }
@@ -65,6 +65,7 @@ void HostProfile::RebuildVariables()
             v.letter = letter;
             v.type = type;
             v.value[0] = 0;
+            v.saved[0] = 0;
         });
     }
     Save();
@@ -73,12 +74,17 @@ void HostProfile::RebuildVariables()
 void HostProfile::Save()
 {
     for (int i = 0; i < variableCount; ++i)
-        m_saved[i] = variables[i];
+        CopyBounded(variables[i].saved, variables[i].value, BoundedLength(variables[i].value, PARSE_VALUE_CHARS));
 }
 
 void HostProfile::Parse(TemplateExplanation* explain, int capacity)
 {
-    RunTemplates(m_sms, BoundedLength(m_sms, 260), m_zero, BoundedLength(m_zero, 32), *this, explain, capacity);
+    ReadingRun run(*this, variables, variableCount);
+    RunTemplates(m_sms, BoundedLength(m_sms, 260), m_zero, BoundedLength(m_zero, 32), run, explain, capacity);
+    if (run.record.lastApplied >= 0) {
+        const HostTemplate& last = m_templates[run.record.lastApplied];
+        CopyBounded(tmpl, last.caption, BoundedLength(last.caption, 32));
+    }
 }
 
 float HostProfile::Format(const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS]) const
@@ -86,33 +92,10 @@ float HostProfile::Format(const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS])
     return ExpandDisplayString(*this, display, out);
 }
 
-TemplateTexts HostProfile::Template(int t)
+TemplateTexts HostProfile::Texts(int t) const
 {
     const HostTemplate& tpl = m_templates[t];
     return { tpl.keyword, tpl.keywordLength, tpl.parse, tpl.parseLength };
-}
-
-void HostProfile::Apply(int t, const ResetSet& reset)
-{
-    const HostTemplate& tpl = m_templates[t];
-    CopyBounded(tmpl, tpl.caption, BoundedLength(tpl.caption, 32));
-    for (int i = 0; i < variableCount; ++i) {
-        variables[i] = m_saved[i];
-        if (reset.Contains(variables[i].letter))
-            CopyBounded(variables[i].value, reset.value, BoundedLength(reset.value, PARSE_VALUE_CHARS));
-    }
-}
-
-bool HostProfile::Store(Utf16 letter, Utf16 type, const Utf16* value)
-{
-    for (int i = 0; i < variableCount; ++i) {
-        HostVariable& v = variables[i];
-        if (v.letter == letter && v.type == type) {
-            CopyBounded(v.value, value, BoundedLength(value, PARSE_VALUE_CHARS));
-            return true;
-        }
-    }
-    return false;
 }
 
 DisplayText HostProfile::Caption() const

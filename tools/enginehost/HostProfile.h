@@ -4,7 +4,7 @@
 #pragma once
 #include "DisplayFormat.h"
 #include "Learner.h"
-#include "TemplateRun.h"
+#include "ReadingRun.h"
 
 #define HOST_TEMPLATES LEARN_MAX_TEMPLATES  // a profile as large as the learner makes
 #define HOST_VARIABLES 64
@@ -17,13 +17,10 @@ struct HostTemplate {
     size_t parseLength;
 };
 
-struct HostVariable {
-    Utf16 letter;
-    Utf16 type;
-    Utf16 value[PARSE_VALUE_CHARS];
-};
+// value: the value now; saved: the value last saved, which each applied template starts from.
+using HostVariable = RunVariable;
 
-class HostProfile : public ITemplateRunHost, public IDisplaySource {
+class HostProfile : public ITemplateList, public IDisplaySource {
 public:
     HostProfile();
 
@@ -47,12 +44,9 @@ public:
     Utf16 tmpl[32];
     unsigned long long time;
 
-    // ITemplateRunHost
-    int TemplateCount() const override { return m_templateCount; }
-    TemplateTexts Template(int t) override;
-    void Announce(int) override {}
-    void Apply(int t, const ResetSet& reset) override;
-    bool Store(Utf16 letter, Utf16 type, const Utf16* value) override;
+    // ITemplateList
+    int Count() const override { return m_templateCount; }
+    TemplateTexts Texts(int t) const override;
 
     // IDisplaySource
     DisplayText Caption() const override;
@@ -67,7 +61,6 @@ public:
 private:
     int m_templateCount;
     HostTemplate m_templates[HOST_TEMPLATES];
-    HostVariable m_saved[HOST_VARIABLES];
     Utf16 m_sms[260];
     Utf16 m_zero[32];
     Utf16 m_caption[32];

@@ -1,6 +1,7 @@
 #include "LearnCheck.h"
 
 #include "ProfileFile.h"
+#include "Reading.h"
 
 #include <cwchar>
 #include <memory>
@@ -102,31 +103,31 @@ std::wstring CheckLine(const LearnedSet& set, const std::wstring& zero, LearnVar
                        size_t smsLength, const std::wstring& value, CheckTotals& totals)
 {
     // The wanted value as the variable's scanner reads it, marked in the SMS or not.
-    LearnExample e = { sms, smsLength, LEARN_NO_VALUE, 0 };
-    LearnOutcome o;
-    CheckTemplates(set, zero.c_str(), zero.size(), var, &e, 1, &o);
+    TaughtMark mark = {};
+    mark.kind = value.empty() ? TaughtMark::NO_VALUE : TaughtMark::VALUE;
+    mark.markOk = true;
+    if (!value.empty() && !LearnScanValue(value.c_str(), value.size(), var, mark.wanted))
+        CopyBounded(mark.wanted, value.c_str(), value.size());
+    RunVariable watched = {};
+    watched.letter = var.letter;
+    watched.type = var.type;
+    RunRecord record;
+    const int state = ReadWithTemplates(LearnedSetTemplates(set), zero.c_str(), zero.size(), sms, smsLength, &watched,
+                                        1, var.letter, var.type, mark, record);
     ++totals.count;
-    if (value.empty()) {
-        if (o.templateIndex < 0) {
-            ++totals.read;
-            return L"read";
-        }
+    const std::wstring want = value.empty() ? std::wstring(L"nothing") : std::wstring(mark.wanted);
+    switch (state) {
+    case READING_READ:
+    case READING_NO_VALUE:
+        ++totals.read;
+        return value.empty() ? std::wstring(L"read") : std::wstring(L"read ") + record.watched;
+    case READING_WRONG:
         ++totals.wrong;
-        return std::wstring(L"wrong ") + o.value + L" (want nothing)";
-    }
-    Utf16 want[PARSE_VALUE_CHARS];
-    if (!LearnScanValue(value.c_str(), value.size(), var, want))
-        CopyBounded(want, value.c_str(), value.size());
-    if (o.templateIndex < 0) {
+        return std::wstring(L"wrong ") + record.watched + L" (want " + want + L")";
+    default:
         ++totals.unread;
         return L"unread";
     }
-    if (wcscmp(o.value, want) == 0) {
-        ++totals.read;
-        return std::wstring(L"read ") + o.value;
-    }
-    ++totals.wrong;
-    return std::wstring(L"wrong ") + o.value + L" (want " + want + L")";
 }
 
 std::wstring TotalsLine(const CheckTotals& t)

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p.Parse(explain, HOST_TEMPLATES);
 
     const int stored = static_cast<int>(BoundedLength(sms, smsLength < 259 ? smsLength : 259));
-    for (int t = 0; t < p.TemplateCount(); ++t) {
+    for (int t = 0; t < p.Count(); ++t) {
         const TemplateExplanation& e = explain[t];
         FUZZ_EXPECT(e.keywordAt >= -1 && e.keywordAt <= stored);
         FUZZ_EXPECT(e.fieldCount >= 0 && e.fieldCount <= PARSE_MAX_FIELDS);

@@ -1,0 +1,144 @@
+// One answer to "what does this profile read" and "which SMS is the newest": the Today
+// item's reading of its folder, the configuration program's list of the profile's SMS
+// with its coverage, and the learner's checker agree on every SMS.
+#include <gtest/gtest.h>
+
+#include "InboxMessages.h"
+#include "Learner.h"
+#include "Profile.h"
+#include "ProfileFile.h"
+#include "Reading.h"
+#include "Settings.h"
+#include "StoreHelpers.h"
+#include "TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t* kBalance = L"Balans: 120,50 RUB";
+const wchar_t* kAdvert = L"Kredit nalichnymi bez spravok!";
+const wchar_t* kCode = L"Kod podtverzhdeniya 4411";
+const wchar_t* kOther = L"Platezh 300,00 RUB prinyat";
+const wchar_t* kMistaught = L"Balans: 99,00 RUB, limit 500,00 RUB";
+
+CTaughtExample Example(const wchar_t* text, const wchar_t* mark)
+{
+    CTaughtExample e = {};
+    wcscpy(e.Text, text);
+    e.Start = -1;
+    if (mark) {
+        e.Start = static_cast<int>(std::wstring(text).find(mark));
+        e.Length = static_cast<int>(wcslen(mark));
+    }
+    e.Var[0] = L'b';
+    e.Var[1] = L'm';
+    return e;
+}
+
+class ReadingAgreement : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.Ok());
+        RegDeleteTreeW(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY);
+        wcscpy(p.Capt, bank.name.c_str());
+        wcscpy(p.Numb, L"7777");
+        p.Templates.Append(CParseTemplate{ L"Balans", L"Balans", L"Balans: %bm" });
+        // What teaching adds for a code the templates would read: a template without fields.
+        p.Templates.Append(CParseTemplate{ L"Bez znacheniya: Kod", L"Kod", L"" });
+        p.Examples.Append(Example(kAdvert, nullptr));
+        p.Examples.Append(Example(kBalance, L"120,50"));
+        p.Examples.Append(Example(kMistaught, L"500,00"));  // the run reads 99.00
+        p.Index = 0;
+        p.RebuildVariables();
+        p.Save(0);
+        p.SaveExamples();
+    }
+
+    RegistrySnapshot root{ HKEY_CURRENT_USER, SETTINGS_ROOT_KEY };
+    StoreSession store;
+    TestFolder bank{ store, L"agree" };
+    CProfile p;
+};
+
+TEST_F(ReadingAgreement, TheItemTheCoverageAndTheCheckerJudgeEachSmsAlike)
+{
+    const struct {
+        const wchar_t* sms;
+        bool unreadOnTheItem;  // and not counted as read by the coverage
+        bool taught;
+    } rows[] = {
+        { kBalance, false, true },    { kAdvert, false, true }, { kCode, false, false },
+        { kOther, true, false },      { kMistaught, true, true },
+        { L"Balans: net dannyh", true, false },
+    };
+    std::vector<LearnOutcome> checked(static_cast<size_t>(p.Examples.GetCount()));
+    CheckProfileExamples(p, checked.data());
+    for (const auto& r : rows) {
+        // The item: the SMS as the newest of the profile's folder, read and taken or not.
+        const ULONGLONG t = TestTime(static_cast<int>(&r - rows) + 10);
+        const std::vector<BYTE> id = store.Add(bank.folder, r.sms, L"7777", t, L"", t);
+        CProfile item;
+        ASSERT_TRUE(item.Load(0));
+        item.SMS_N = HIST_NEWEST;
+        ASSERT_TRUE(item.ReadMessage());
+        ASSERT_STREQ(item.SMS, r.sms);
+        item.AcceptNewest(item.LastReading);
+        EXPECT_EQ(item.Unread, r.unreadOnTheItem) << "item: " << r.sms;
+
+        // The coverage over the profile's SMS as the configuration program lists them.
+        std::vector<StoredSms> listed;
+        ASSERT_TRUE(ReadProfileSms(p.Capt, p.Numb, listed));
+        ASSERT_FALSE(listed.empty());
+        ASSERT_STREQ(listed.front().Text, r.sms) << "the newest of the list is the item's";
+        EXPECT_EQ(CountsAsRead(ReadSms(p, r.sms).state), !r.unreadOnTheItem) << "coverage: " << r.sms;
+
+        // The checker, for the SMS the user taught.
+        const CTaughtExample* taught = FindExample(p, r.sms, wcslen(r.sms));
+        EXPECT_EQ(taught != nullptr, r.taught) << r.sms;
+        if (taught) {
+            EXPECT_EQ(checked[static_cast<size_t>(taught - &p.Examples[0])].verdict == LEARN_READ,
+                      !r.unreadOnTheItem)
+                << "checker: " << r.sms;
+        }
+        store.Delete(bank.folder, id);
+    }
+}
+
+TEST_F(ReadingAgreement, TheNewestIsTheLastSentInTheItemAndInTheLists)
+{
+    // Delivered in the order a, b, c; b was sent before a, c carries no sent time.
+    struct Sms {
+        const wchar_t* text;
+        int delivered, sent;
+    } sms[] = { { L"a", 10, 10 }, { L"b", 20, 5 }, { L"c", 30, 0 } };
+    for (const Sms& s : sms)
+        store.Add(bank.folder, s.text, L"7777", TestTime(s.delivered), L"",
+                  s.sent ? TestTime(s.sent) : 0);
+    // An SMS from the number that stayed in the inbox: listed, but never the item's.
+    InboxCleanup cleanup(store);
+    cleanup.Remember(store.Add(store.inbox, L"inbox", L"7777", TestTime(40), L"", TestTime(40)));
+
+    std::vector<StoredSms> listed;
+    ASSERT_TRUE(ReadProfileSms(p.Capt, p.Numb, listed));
+    std::wstring order, filed;
+    for (const StoredSms& s : listed) {
+        order += s.Text;
+        filed += s.Filed ? L"f" : L"-";
+    }
+    EXPECT_EQ(order, L"inboxcab");
+    EXPECT_EQ(filed, L"-fff");
+
+    CProfile item;
+    ASSERT_TRUE(item.Load(0));
+    const wchar_t* history[] = { L"c", L"a", L"b" };
+    for (int n = 0; n < 3; ++n) {
+        item.SMS_N = n == 0 ? HIST_NEWEST : n;
+        ASSERT_TRUE(item.ReadMessage());
+        EXPECT_STREQ(item.SMS, history[n]) << n;
+    }
+}
+
+}  // namespace
