@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 struct StoredSms {
@@ -19,6 +20,11 @@ bool ReadInboxSms(std::vector<StoredSms>& out);
 // The SMS of the profile's folder (named by its caption) and the inbox SMS from its
 // number, newest first: one walk of each folder.
 bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>& out);
+
+// Moves the SMS of the inbox itself from `sender` that take(text) accepts into the profile
+// folder `capt` (made when missing), oldest first, leaving at most histSave there (0: no
+// limit). The number moved; -1 when the store cannot be reached.
+int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std::function<bool(const WCHAR*)>& take);
 
 // The start of an SMS for a list row: "16/12 09:41" into `when`.
 void FormatSmsTime(const FILETIME& time, WCHAR (&when)[32]);

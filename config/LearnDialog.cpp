@@ -1,6 +1,7 @@
 #include "LearnDialog.h"
 
 #include "Coverage.h"
+#include "DisplayFormat.h"
 #include "InboxMessages.h"
 #include "Learner.h"
 #include "ListRows.h"
@@ -203,7 +204,31 @@ bool CLearnDialog::Variable(WCHAR& letter, WCHAR& type) const
 {
     letter = m_szLetter[0];
     type = kTypes[m_nType >= 0 && m_nType < 3 ? m_nType : 0];
-    return (letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z');
+    // A variable named by a built-in escape's letter is read but never shown.
+    return ((letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z')) && !IsBuiltInEscape(letter);
+}
+
+void CLearnDialog::SayBadMark(WCHAR type)
+{
+    // A word where a number is wanted: said with what was selected and what it is not.
+    if (type == L'w')
+        Say(m_szResult, IDS_LEARN_BAD_MARK);
+    else if (m_nStart < 0)
+        Say(m_szResult, IDS_LEARN_PICK_NUMBER);
+    else {
+        WCHAR shown[40];
+        lstrcpynW(shown, m_szValue, _countof(shown));
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_NOT_NUMBER), shown,
+                 LoadStr(type == L'm' ? IDS_LEARN_TYPE_MONEY : IDS_LEARN_TYPE_NUMBER));
+    }
+}
+
+void CLearnDialog::SayBadVariable(WCHAR letter)
+{
+    if (IsBuiltInEscape(letter))
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_BUILTIN_VAR), letter, letter);
+    else
+        Say(m_szResult, IDS_LEARN_BAD_VAR);
 }
 
 void CLearnDialog::Refresh()
@@ -211,13 +236,13 @@ void CLearnDialog::Refresh()
     WCHAR letter, type;
     Utf16 value[PARSE_VALUE_CHARS];
     if (!Variable(letter, type))
-        Say(m_szResult, IDS_LEARN_BAD_VAR);
+        SayBadVariable(letter);
     else if (m_nNone)
         Say(m_szResult, IDS_LEARN_UNREAD);
     else if (m_nStart < 0)
         Say(m_szResult, m_szValue[0] || m_hwndText ? IDS_LEARN_NO_MARK : IDS_LEARN_HINT);
     else if (!LearnScanValue(m_szSms + m_nStart, m_nLength, LearnVariable{ letter, type }, value))
-        Say(m_szResult, IDS_LEARN_BAD_MARK);
+        SayBadMark(type);
     else
         swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_WILL_READ), letter, value);
     if (m_pList && m_pList->GetHwnd())
@@ -229,11 +254,14 @@ bool CLearnDialog::Teach(bool commit)
     const bool ok = [&] {
         WCHAR letter, type;
         if (!Variable(letter, type)) {
-            Say(m_szResult, IDS_LEARN_BAD_VAR);
+            SayBadVariable(letter);
             return false;
         }
         if (!m_nNone && m_nStart < 0) {
-            Say(m_szResult, IDS_LEARN_HINT);
+            if (type == L'w')
+                Say(m_szResult, IDS_LEARN_HINT);
+            else
+                SayBadMark(type);
             return false;
         }
         LearnWorkspace* ws = Workspace();
@@ -274,6 +302,8 @@ bool CLearnDialog::Teach(bool commit)
         if (verdict != LEARN_READ) {
             if (verdict == LEARN_WRONG)
                 swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_WRONG), outcome.value);
+            else if (verdict == LEARN_BAD_MARK)
+                SayBadMark(type);
             else
                 Say(m_szResult, VerdictText(verdict));
             return false;
@@ -305,13 +335,19 @@ bool CLearnDialog::Teach(bool commit)
         example.Var[0] = letter;
         example.Var[1] = type;
         p.Examples.Append(example);
-        // A profile whose first templates these are shows the value, not its SMS cut short.
+        // A profile whose first templates these are shows the value, not its SMS cut short:
+        // after the profile's name, with the currency the SMS writes beside it, as large as
+        // the sample's balance, so that two banks are told apart at a glance.
         if (before == 0 && set.count > 0 && p.DisplayItems.GetCount() == 0) {
             CDisplayItem item;
             item.SetDefaults();
-            item.Capt[0] = L'%';
-            item.Capt[1] = letter;
-            item.Capt[2] = 0;
+            WCHAR currency[8] = L"";
+            if (!m_nNone)
+                SmsCurrency(m_szSms, m_nStart, m_nLength, currency);
+            swprintf(item.Capt, _countof(item.Capt), currency[0] ? L"%%C %%%lc %ls" : L"%%C %%%lc", letter, currency);
+            item.Fnt.bSize = static_cast<BYTE>(HiResPx(15, 30));
+            item.Fnt.bBold = 1;
+            item.Pos.y = static_cast<SHORT>(HiResPx(1, 2));
             p.DisplayItems.Append(item);
         }
         // The template rows and the template dialog show what they take from it.
@@ -366,8 +402,10 @@ BOOL CLearnDialog::OnOK()
 bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms)
 {
     CLearnDialog dialog(&profile, sms);
-    const INT_PTR result = DoModal(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+    // Owned by the window under it, which stays disabled meanwhile: a second lesson asked
+    // for from the Today item finds it open.
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(&dialog, g_hInstance, CLearnDialog::IDD, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     if (list)
@@ -468,8 +506,8 @@ bool ChooseSms(HWND list, const StoredSms* sms, int count, const CProfile* profi
         return false;
     }
     CSmsChooser chooser(sms, count, profile);
-    const INT_PTR result = DoModal(&chooser, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(&chooser, g_hInstance, IDD_CFG_PROPERTIES, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     chosen = chooser.Chosen();
@@ -485,6 +523,99 @@ bool TeachNewProfile(HWND list, CProfile& profile)
         return false;
     const StoredSms& sms = inbox[chosen];
     CopyField(profile.Numb, sms.Sender, _countof(sms.Sender));
-    CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
+    WCHAR name[32];
+    if (SmsSelfName(sms.Text, name))
+        CopyField(profile.Capt, name, _countof(name));
+    else
+        CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
     return TeachFromSms(list, profile, sms.Text);
+}
+
+// --- what a new profile is called and shows -------------------------------------------
+
+bool SmsSelfName(const WCHAR* sms, WCHAR (&name)[32])
+{
+    name[0] = 0;
+    if (!sms || !IsCharAlphaW(sms[0]))
+        return false;
+    size_t n = 0;
+    while (n < _countof(name) - 1 && sms[n] && (IsCharAlphaNumericW(sms[n]) || wcschr(L"-._", sms[n])))
+        ++n;
+    if (n < 2 || sms[n] != L':')
+        return false;
+    // «Balans: 100» names the value that follows, not the sender.
+    const WCHAR* after = sms + n + 1;
+    while (*after == L' ')
+        ++after;
+    if (!IsCharAlphaW(*after))
+        return false;
+    wmemcpy(name, sms, n);
+    name[n] = 0;
+    return true;
+}
+
+namespace {
+
+const WCHAR kCurrencySigns[] = L"\u20bd\u20ac$\u00a3\u00a5\u20b8\u20b4\u20b9";
+
+// A currency's letters: an ISO code (three capitals) or an abbreviation the banks write.
+bool IsCurrencyWord(const WCHAR* word, int n)
+{
+    if (n == 3 && word[0] >= L'A' && word[0] <= L'Z' && word[1] >= L'A' && word[1] <= L'Z' && word[2] >= L'A'
+        && word[2] <= L'Z')
+        return true;
+    static const WCHAR* const known[] = { L"rub", L"rur", L"руб", L"р", L"грн", L"тг", L"сум", L"сом" };
+    for (const WCHAR* k : known)
+        if (static_cast<int>(wcslen(k)) == n && _wcsnicmp(k, word, n) == 0)
+            return true;
+    return false;
+}
+
+template <size_t N>
+void Take(WCHAR (&out)[N], const WCHAR* from, int n)
+{
+    n = n < static_cast<int>(N) - 1 ? n : static_cast<int>(N) - 1;
+    wmemcpy(out, from, n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+void SmsCurrency(const WCHAR* sms, int start, int length, WCHAR (&currency)[8])
+{
+    currency[0] = 0;
+    const int total = sms ? static_cast<int>(wcsnlen(sms, 4096)) : 0;
+    if (start < 0 || length <= 0 || start + length > total)
+        return;
+    // After the value: one space at most, then the letters or the sign.
+    int p = start + length;
+    if (p < total && sms[p] == L' ')
+        ++p;
+    if (p < total && wcschr(kCurrencySigns, sms[p])) {
+        Take(currency, sms + p, 1);
+        return;
+    }
+    int q = p;
+    while (q < total && q - p <= 4 && IsCharAlphaW(sms[q]))
+        ++q;
+    if (q > p && IsCurrencyWord(sms + p, q - p)) {
+        // «руб.» keeps its point; «RUB.» ends a sentence.
+        if (q < total && sms[q] == L'.' && IsCharLowerW(sms[q - 1]))
+            ++q;
+        Take(currency, sms + p, q - p);
+        return;
+    }
+    // Before it: the sign or the letters, a space or a point between.
+    int e = start;
+    if (e > 0 && (sms[e - 1] == L' ' || sms[e - 1] == L'.'))
+        --e;
+    if (e > 0 && wcschr(kCurrencySigns, sms[e - 1])) {
+        Take(currency, sms + e - 1, 1);
+        return;
+    }
+    int b = e;
+    while (b > 0 && e - b <= 4 && IsCharAlphaW(sms[b - 1]))
+        --b;
+    if (b < e && (b == 0 || !IsCharAlphaW(sms[b - 1])) && IsCurrencyWord(sms + b, e - b))
+        Take(currency, sms + b, e - b);
 }

@@ -1,6 +1,7 @@
 #include "TemplateResult.h"
 
 #include "Cfg.h"
+#include "DisplayFormat.h"
 #include "ParseString.h"
 #include "Strings.h"
 #include "TemplateRun.h"
@@ -104,4 +105,18 @@ void ExplainTemplate(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapa
         line += StopReason(explain.fields[explain.stoppedAt]);
     }
     Put(out, line);
+}
+
+void NoteHiddenField(const CParseTemplate& tpl, WCHAR (&out)[260])
+{
+    Utf16 hidden = 0;
+    ForEachVariableField(tpl.Text, BoundedLength(tpl.Text, _countof(tpl.Text)), [&](Utf16 letter, Utf16) {
+        if (!hidden && IsBuiltInEscape(letter))
+            hidden = letter;
+    });
+    if (!hidden)
+        return;
+    WCHAR note[128];
+    swprintf(note, _countof(note), LoadStr(IDS_RESULT_BUILTIN), hidden, hidden);
+    Put(out, out[0] ? std::wstring(note) + L"; " + out : std::wstring(note));
 }

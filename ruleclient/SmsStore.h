@@ -10,6 +10,10 @@ ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session);
 // Its receive folder (null when it cannot be opened).
 ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store);
 
+// Deletes the oldest messages of a folder so that histSave remain after one more is
+// moved in.
+void TrimFolder(IMAPIFolder* folder, int histSave);
+
 // Runs use(session) in one MAPI session of this thread, logged off after it; false when COM
 // or the logon is not to be had, else what use returns. The handheld knows only the
 // free-threaded model; a desktop thread that already chose apartments answers
