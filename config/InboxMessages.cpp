@@ -19,6 +19,12 @@ void CopyText(WCHAR (&field)[N], const SPropValue& value)
     field[len] = 0;
 }
 
+void CopyWhole(std::wstring& whole, const SPropValue& value)
+{
+    LPCWSTR text = PROP_TYPE(value.ulPropTag) == PT_UNICODE && value.Value.lpszW ? value.Value.lpszW : L"";
+    whole.assign(text, wcsnlen(text, SMS_WHOLE_CHARS));
+}
+
 unsigned long long Ticks(const FILETIME& t)
 {
     return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -48,6 +54,7 @@ void ReadFolder(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms>& 
             if (from && wcscmp(sms.Sender, from) != 0)
                 continue;
             CopyText(sms.Text, row.lpProps[1]);
+            CopyWhole(sms.Whole, row.lpProps[1]);
             if (PROP_TYPE(row.lpProps[2].ulPropTag) == PT_SYSTIME)
                 sms.Time = row.lpProps[2].Value.ft;
             out.push_back(sms);

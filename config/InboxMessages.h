@@ -1,16 +1,21 @@
 // The SMS the configuration program teaches from: the inbox (SMS no profile took) and a
 // profile's own folder, read from the message store newest first. Each text is kept to
-// what the engine reads of an SMS (its first 259 characters).
+// what the engine reads of an SMS (its first 259 characters), and whole for the eye.
 #pragma once
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+// The longest SMS text kept whole: more than any joined SMS of the networks.
+const size_t SMS_WHOLE_CHARS = 4096;
 
 struct StoredSms {
     WCHAR Sender[32];
     WCHAR Text[260];
     FILETIME Time;
+    std::wstring Whole;  // the whole text (at most SMS_WHOLE_CHARS), of which Text is the start
 };
 
 // Every SMS of the inbox itself (not of the profile folders under it), newest first.

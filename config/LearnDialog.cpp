@@ -61,9 +61,15 @@ UINT VerdictText(int verdict)
 
 }  // namespace
 
-CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms) : m_pProfile(profile)
+CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms, const WCHAR* whole) : m_pProfile(profile)
 {
     CopyField(m_szSms, sms ? sms : L"", _countof(m_szSms) - 1);
+    // Shown whole only where it goes on from what the engine reads.
+    const size_t n = wcslen(m_szSms);
+    if (whole && wcsncmp(whole, m_szSms, n) == 0)
+        m_whole.assign(whole, wcsnlen(whole, SMS_WHOLE_CHARS));
+    else
+        m_whole = m_szSms;
     Say(m_szResult, IDS_LEARN_HINT);
 }
 
@@ -79,7 +85,7 @@ BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (m_hwndText && m_font)
         SendMessageW(m_hwndText, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     if (m_hwndText) {
-        SetWindowTextW(m_hwndText, m_szSms);
+        SetWindowTextW(m_hwndText, m_whole.c_str());
         SetWindowSubclass(m_hwndText, TextProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     SetWindowTextW(hwnd, LoadStr(IDS_LEARN_TITLE));
@@ -145,9 +151,38 @@ LRESULT CALLBACK CLearnDialog::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         self->m_bPressed = false;
         self->SelectionChanged();
     }
+    else if (msg == WM_PAINT)
+        self->MarkEngineEnd(hwnd);
     else if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextProc, 1);
     return result;
+}
+
+void CLearnDialog::MarkEngineEnd(HWND hwnd) const
+{
+    // A red bar where the engine stops reading, when the text goes on past it and that
+    // place is in view.
+    const size_t end = wcslen(m_szSms);
+    if (m_whole.size() <= end)
+        return;
+    const LRESULT at = SendMessageW(hwnd, EM_POSFROMCHAR, end, 0);
+    if (at == -1)
+        return;
+    const int x = static_cast<short>(LOWORD(at)), y = static_cast<short>(HIWORD(at));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (y < client.top || y >= client.bottom)
+        return;
+    TEXTMETRICW tm = {};
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    RECT bar = { x - HiResPx(1, 1), y, x + HiResPx(1, 2), y + tm.tmHeight };
+    HBRUSH red = CreateSolidBrush(RGB(220, 0, 0));
+    FillRect(dc, &bar, red);
+    DeleteObject(red);
+    ReleaseDC(hwnd, dc);
 }
 
 void CLearnDialog::SelectionChanged()
@@ -160,6 +195,7 @@ void CLearnDialog::SelectionChanged()
 void CLearnDialog::Select(int start, int end)
 {
     const int length = static_cast<int>(wcslen(m_szSms));
+    const int shown = static_cast<int>(m_whole.size());
     if (start > end) {
         const int held = start;
         start = end;
@@ -167,12 +203,19 @@ void CLearnDialog::Select(int start, int end)
     }
     if (start < 0)
         start = 0;
-    if (end > length)
-        end = length;
-    if (start > length)
-        start = length;
+    if (end > shown)
+        end = shown;
+    if (start > shown)
+        start = shown;
     m_nStart = -1;
     m_nLength = 0;
+    // Past what the engine reads no template can find a value: said, not taught.
+    m_bPastEnd = shown > length && (start == end ? start >= length : end > length);
+    if (m_bPastEnd) {
+        m_szValue[0] = 0;
+        Refresh();
+        return;
+    }
     WCHAR letter, type;
     if (start == end) {
         // A tap: the whole value under it, as the variable's scanner reads it. The caret
@@ -237,6 +280,8 @@ void CLearnDialog::Refresh()
     Utf16 value[PARSE_VALUE_CHARS];
     if (!Variable(letter, type))
         SayBadVariable(letter);
+    else if (m_bPastEnd && !m_nNone)
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_PAST_END), static_cast<int>(wcslen(m_szSms)));
     else if (m_nNone)
         Say(m_szResult, IDS_LEARN_UNREAD);
     else if (m_nStart < 0)
@@ -255,6 +300,10 @@ bool CLearnDialog::Teach(bool commit)
         WCHAR letter, type;
         if (!Variable(letter, type)) {
             SayBadVariable(letter);
+            return false;
+        }
+        if (!m_nNone && m_bPastEnd) {
+            swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_PAST_END), static_cast<int>(wcslen(m_szSms)));
             return false;
         }
         if (!m_nNone && m_nStart < 0) {
@@ -399,9 +448,9 @@ BOOL CLearnDialog::OnOK()
     return TRUE;
 }
 
-bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms)
+bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* whole)
 {
-    CLearnDialog dialog(&profile, sms);
+    CLearnDialog dialog(&profile, sms, whole);
     // Owned by the window under it, which stays disabled meanwhile: a second lesson asked
     // for from the Today item finds it open.
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
@@ -528,7 +577,7 @@ bool TeachNewProfile(HWND list, CProfile& profile)
         CopyField(profile.Capt, name, _countof(name));
     else
         CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
-    return TeachFromSms(list, profile, sms.Text);
+    return TeachFromSms(list, profile, sms.Text, sms.Whole.c_str());
 }
 
 // --- what a new profile is called and shows -------------------------------------------

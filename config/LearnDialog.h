@@ -8,6 +8,8 @@
 #include "PropHosts.h"
 #include "ScopedHandles.h"
 
+#include <string>
+
 class CProfile;
 
 class CLearnDialog : public CPropDialog {
@@ -15,7 +17,8 @@ public:
     enum { IDD = IDD_CFG_LEARN };
     enum { ValueRow, VarRow, TypeRow, NoneRow, ResultRow };
 
-    CLearnDialog(CProfile* profile, const WCHAR* sms);
+    // whole: the SMS as long as it is, shown whole; the engine reads sms, its start.
+    CLearnDialog(CProfile* profile, const WCHAR* sms, const WCHAR* whole = nullptr);
 
     BOOL OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL InitList() override;
@@ -39,6 +42,7 @@ protected:
     HWND CommitFocusWindow(HWND hwnd) const override;
 
 private:
+    void MarkEngineEnd(HWND hwnd) const;
     static LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
     void SelectionChanged();
     void Refresh();
@@ -48,6 +52,8 @@ private:
 
     CProfile* m_pProfile;
     WCHAR m_szSms[260];
+    std::wstring m_whole;  // what the text box shows
+    bool m_bPastEnd = false;
     int m_nStart = -1;
     int m_nLength = 0;
     WCHAR m_szValue[260] = L"";
@@ -62,7 +68,7 @@ private:
 
 // Shows the dialog for `sms` over the window holding `list`; true after OK changed the
 // profile.
-bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms);
+bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* whole = nullptr);
 
 // The SMS chooser: one row per SMS (sender and time, the start of its text, and with a
 // profile what it reads); a tap picks one.

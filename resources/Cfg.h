@@ -129,6 +129,7 @@
 #define IDS_LEARN_CLOSE_FIRST  971
 #define IDS_LEARN_PICK_NUMBER  973
 #define IDS_LEARN_NOT_NUMBER   975
+#define IDS_LEARN_PAST_END     977
 
 // About page: the name line, the second line, the notice's nine lines.
 #define IDS_ABOUT_NAME         781

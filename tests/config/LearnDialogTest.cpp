@@ -179,6 +179,39 @@ TEST_F(Teaching, AWordSelectedForAnAmountIsRefusedWithWhy)
     EXPECT_EQ(profile.Templates.GetCount(), 0);
 }
 
+// A long SMS is shown whole; a value past what the engine reads is answered with why, one
+// before it is taught.
+TEST_F(Teaching, ALongSmsIsShownWholeAndAValuePastTheEngineIsSaid)
+{
+    std::wstring whole = L"Zorkobank: pokupka 1 250,00 RUB.";
+    while (whole.size() < 262)
+        whole += L" Spasibo, chto vy s nami.";
+    const size_t balanceAt = whole.size();
+    whole += L" Dostupno: 48 310,55 RUB";
+    ASSERT_GT(balanceAt, 259u);
+    const std::wstring engine = whole.substr(0, 259);
+    const struct {
+        const wchar_t* tapOn;
+        size_t from;  // where the text tapped on is searched
+        bool taught;
+    } cases[] = { { L"48 310,55", balanceAt, false }, { L"1 250,00", 0, true } };
+    for (const auto& c : cases) {
+        CProfile profile;
+        CLearnDialog dialog(&profile, engine.c_str(), whole.c_str());
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(TextOf(dialog.GetTextBox()), whole);
+        const int at = static_cast<int>(whole.find(c.tapOn, c.from)) + 1;
+        dialog.Select(at, at);
+        EXPECT_EQ(dialog.Teach(true), c.taught) << testing::PrintToString(std::wstring(dialog.GetResult()));
+        if (!c.taught) {
+            EXPECT_STREQ(dialog.GetResult(), L"за красной чертой: СМС читается только до 259-го знака");
+        }
+        DestroyWindow(hwnd);
+        EXPECT_EQ(profile.Templates.GetCount() > 0, c.taught);
+    }
+}
+
 // What a new profile taught from an SMS is called, and the currency its value shows.
 TEST(NewProfileNames, TheNameAnSmsGivesItself)
 {
