@@ -59,6 +59,33 @@ UINT VerdictText(int verdict)
     }
 }
 
+// The dialog's rows: what comes out, the last, wrapped over the room below it rather than
+// cut at the screen's edge.
+class CLearnRows : public CPropList {
+public:
+    BOOL DrawItem(const DRAWITEMSTRUCT* dis) override
+    {
+        CPropList::DrawItem(dis);
+        const CPropItem* item = GetItem(CLearnDialog::ResultRow);
+        if (static_cast<int>(dis->itemID) != CLearnDialog::ResultRow || !item || !item->pValue)
+            return TRUE;
+        RECT client;
+        GetClientRect(m_hWnd, &client);
+        RECT rc = dis->rcItem;
+        rc.top += (rc.bottom - rc.top) / 2;
+        rc.bottom = client.bottom;
+        FillRect(dis->hDC, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        rc.left += 4;
+        rc.right -= 2;
+        const int mode = SetBkMode(dis->hDC, TRANSPARENT);
+        const COLORREF colour = SetTextColor(dis->hDC, RGB(150, 150, 150));
+        DrawTextW(dis->hDC, static_cast<const WCHAR*>(item->pValue), -1, &rc, DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SetTextColor(dis->hDC, colour);
+        SetBkMode(dis->hDC, mode);
+        return TRUE;
+    }
+};
+
 }  // namespace
 
 CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms, const WCHAR* whole) : m_pProfile(profile)
@@ -101,7 +128,7 @@ BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 BOOL CLearnDialog::InitList()
 {
-    m_pList.reset(new (std::nothrow) CPropList);
+    m_pList.reset(new (std::nothrow) CLearnRows);
     if (!m_pList || !AttachList())
         return FALSE;
     static const int values[3] = { 0, 1, 2 };
@@ -132,7 +159,8 @@ void CLearnDialog::Relayout()
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     // The rows all in view below the text, which keeps at least a third of the height.
     const int gap = HiResPx(3, 6);
-    int text = height - gap - (ResultRow + 1) * PropRowHeight() - HiResPx(12, 24);
+    // Two lines more for what comes out, wrapped.
+    int text = height - gap - (ResultRow + 1) * PropRowHeight() - HiResPx(12, 24) - 2 * HiResPx(13, 26);
     if (text < height / 3)
         text = height / 3;
     MoveWindow(m_hwndText, rc.left, rc.top, width, text, TRUE);
