@@ -85,13 +85,14 @@ COLORREF ShellColour(UINT which)
     return static_cast<COLORREF>(SendMessageW(GetParent(g_hwndItem), TODAYM_GETCOLOR, which, 0));
 }
 
-// The mark beside the values of an SMS that was not read: a small blue dot.
+// The mark beside the values of an SMS that was not read: a blue dot, ringed in white so
+// that it stands out on a blue watermark at either size.
 void DrawUnreadMark(HDC dc, const RECT& text)
 {
-    const int d = HiResPx(6, 12);
+    const int d = HiResPx(10, 18);
     const int x = text.right + HiResPx(3, 6), y = (text.top + text.bottom - d) / 2;
     UniqueBrush brush(CreateSolidBrush(RGB(0, 120, 215)));
-    UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 120, 215)));
+    UniquePen pen(CreatePen(PS_SOLID, HiResPx(2, 3), RGB(255, 255, 255)));
     SelectedObject b(dc, brush.Get());
     SelectedObject p(dc, pen.Get());
     Ellipse(dc, x, y, x + d, y + d);
