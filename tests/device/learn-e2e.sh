@@ -128,7 +128,8 @@ tap 100 200; "$CTL" menu 2
 front_is "Выберите СМС" "«Новый из СМС…» for the second bank"
 tap 100 $ROW0
 front_is "Из СМС" "the second bank's SMS chosen"
-tap 30 $TEXT2
+# «18 330,65» wraps after «18» on the small screen, and stays on the first line on the large one.
+if [ "$S" = 1 ]; then tap 30 $TEXT2; else tap 165 $TEXT1; fi
 "$CTL" ok
 front_is SaldovikCfg "the second bank's lesson's «ok»"
 "$CTL" ok
