@@ -181,6 +181,8 @@ LRESULT CALLBACK CLearnDialog::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     }
     else if (msg == WM_PAINT)
         self->MarkEngineEnd(hwnd);
+    else if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL)
+        InvalidateRect(hwnd, nullptr, TRUE);  // the bar moved with the text is drawn anew
     else if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextProc, 1);
     return result;
