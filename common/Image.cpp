@@ -36,6 +36,39 @@ bool CImage::LoadFile(LPCWSTR path)
     return true;
 }
 
+bool CImage::LoadScaled(const CImage& from, int factor)
+{
+    Release();
+    const int w = from.m_Bitmap.bmWidth, h = std::abs(static_cast<int>(from.m_Bitmap.bmHeight));
+    if (!from.m_hBitmap || factor < 1 || w <= 0 || h <= 0)
+        return false;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = w * factor;
+    bmi.bmiHeader.biHeight = -h * factor;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    UniqueMemDC target(CreateCompatibleDC(nullptr)), source(CreateCompatibleDC(nullptr));
+    void* bits = nullptr;
+    UniqueBitmap scaled(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!target || !source || !scaled || !bits)
+        return false;
+    {
+        SelectedObject to(target.Get(), scaled.Get());
+        SelectedObject of(source.Get(), from.m_hBitmap);
+        SetStretchBltMode(target.Get(), COLORONCOLOR);
+        StretchBlt(target.Get(), 0, 0, w * factor, h * factor, source.Get(), 0, 0, w, h, SRCCOPY);
+    }
+    GdiFlush();
+    if (GetObjectW(scaled.Get(), sizeof(m_Bitmap), &m_Bitmap) != sizeof(m_Bitmap)) {
+        m_Bitmap = BITMAP{};
+        return false;
+    }
+    m_hBitmap = scaled.Release();
+    return true;
+}
+
 namespace {
 
 // One channel of a 5-5-5 pixel blended as the handheld does it: integer arithmetic,

@@ -16,6 +16,9 @@ public:
 
     // Replaces the held bitmap with the decoded file; true when a bitmap is then held.
     bool LoadFile(LPCWSTR path);
+    // Replaces the held bitmap with `from`'s enlarged `factor` times, picture and mask alike
+    // (each pixel repeated, so the mask keeps its edges); true when a bitmap is then held.
+    bool LoadScaled(const CImage& from, int factor);
     void Release();
 
     HBITMAP m_hBitmap = nullptr;

@@ -100,6 +100,10 @@ void CConfigFrame::ApplyAll()
             g_Settings.SaveOnly({ L"HEIGHT" });
         g_Settings.SaveOnly({ L"Groups" });
     }
+    // Profiles taught new from an SMS, now stored, take their SMS from the inbox.
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (CIncomingPage* page = dynamic_cast<CIncomingPage*>(GetPage(i)))
+            page->FileTaughtSms();
     // Switched off from the item's own menu, the item stays off unless the page changed it.
     const int enabled = g_Settings.Enabled != m_nAppliedEnabled ? g_Settings.Enabled
                                                                  : IsTodayItemEnabled(TODAY_ITEM_NAME);
@@ -145,16 +149,76 @@ LRESULT CConfigFrame::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return CTabFrame::WindowProc(hwnd, msg, wParam, lParam);
 }
 
+namespace {
+
+// The dialog the user has in front over the frame: the one enabled window that the chain
+// of dialogs owned by it ends in; null when none is open.
+HWND OpenDialogOver(HWND frame)
+{
+    struct Search {
+        HWND frame;
+        HWND found;
+    } search = { frame, nullptr };
+    EnumThreadWindows(
+        GetWindowThreadProcessId(frame, nullptr),
+        [](HWND hwnd, LPARAM lParam) {
+            Search& s = *reinterpret_cast<Search*>(lParam);
+            WCHAR cls[16] = L"";
+            GetClassNameW(hwnd, cls, _countof(cls));
+            // Dialogs only: a dialog's soft-key bar is owned by it too.
+            if (hwnd == s.frame || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || wcscmp(cls, L"#32770") != 0)
+                return TRUE;
+            for (HWND owner = GetWindow(hwnd, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+                if (owner == s.frame) {
+                    s.found = hwnd;
+                    return FALSE;
+                }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
 void CConfigFrame::LearnProfile(int n)
 {
+    // Started for this lesson: its end is the program's end, written and applied.
+    const bool startedForIt = m_nLearnAtStart >= 0 && n == m_nLearnAtStart;
+    m_nLearnAtStart = -1;
+    // A dialog open over the frame may edit what the lesson changes (the template array a
+    // template dialog holds): it comes to the front and says what to close first.
+    HWND open = OpenDialogOver(m_hWnd);
+    if (open || !IsWindowEnabled(m_hWnd)) {
+        if (!open)
+            return;
+        SetForegroundWindow(open);
+        if (m_bRefusing)
+            return;  // the message already says it
+        WCHAR title[64] = L"", text[160];
+        GetWindowTextW(open, title, _countof(title));
+        swprintf(text, _countof(text), LoadStr(IDS_LEARN_CLOSE_FIRST), title);
+        m_bRefusing = true;
+        MessageBoxW(open, text, LoadStr(IDS_LEARN_TITLE), MB_OK);
+        m_bRefusing = false;
+        return;
+    }
     for (int i = 0; i < GetPageCount(); ++i) {
         CIncomingPage* page = dynamic_cast<CIncomingPage*>(GetPage(i));
         CProfileList* list = page ? page->GetProfileList() : nullptr;
-        if (!list || n < 0 || n >= list->GetCount())
+        // n is a number in the store; the row it has now may differ after a move not yet
+        // applied.
+        const int row = page ? page->NewNumberOf(n) : -1;
+        if (!list || row < 0)
             continue;
         SendMessageW(GetTabControl(), TCM_SETCURSEL, i, 0);
         ShowCurrentPage();
-        list->EditProfile(n, true);
+        const INT_PTR result = list->EditProfile(row, startedForIt ? LearnAndClose : LearnAndStay);
+        if (startedForIt) {
+            if (result == IDOK)
+                ApplyAll();
+            EndDialog(m_hWnd, result == IDOK ? IDOK : IDCANCEL);
+        }
         return;
     }
 }

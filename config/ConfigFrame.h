@@ -22,8 +22,10 @@ public:
     // Writes profiles, requests, the page shown and the global settings, registers the
     // Today item and tells it to reload.
     void ApplyAll();
-    // «Из СМС…» for profile n on its newest SMS: the Incoming page, the profile's dialog,
-    // the teaching dialog over it.
+    // «Из СМС…» for the profile stored as n on its newest SMS: the Incoming page, the
+    // profile's dialog, the teaching dialog over it. With another dialog open, that one comes
+    // to the front with a word on what to close first. A program started for the lesson
+    // applies its «ok» and ends with it.
     void LearnProfile(int n);
     void SetStartLearning(int n) { m_nLearnAtStart = n; }
 
@@ -32,6 +34,7 @@ private:
     int m_nAppliedHeight = -1;
     int m_nAppliedEnabled = 0;
     int m_nLearnAtStart = -1;
+    bool m_bRefusing = false;
 };
 
 // Asks the running program to teach profile wParam from its newest SMS (the command line

@@ -1,10 +1,12 @@
 // The SMS the configuration program teaches from: the inbox (SMS no profile took) and a
 // profile's own folder, read from the message store newest first, in the Today item's
 // order (SortNewestFirst). Each text is kept to what the engine reads of an SMS (its
-// first 259 characters).
+// first 259 characters), and whole for the eye.
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "StoredSms.h"
@@ -20,3 +22,8 @@ bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>
 // The start of an SMS for a list row: when it was sent (received, when the network gave
 // no time), "16/12 09:41", into `when`: the time the lists are ordered by.
 void FormatSmsTime(const StoredSms& sms, WCHAR (&when)[32]);
+
+// Moves the SMS of the inbox itself from `sender` that take(text) accepts into the profile
+// folder `capt` (made when missing), oldest first, leaving at most histSave there (0: no
+// limit). The number moved; -1 when the store cannot be reached.
+int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std::function<bool(const WCHAR*)>& take);

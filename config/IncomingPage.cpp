@@ -1,12 +1,15 @@
 #include "IncomingPage.h"
 
 #include "Cfg.h"
+#include "Coverage.h"
+#include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
 #include "RegKey.h"
 #include "RegTree.h"
+#include "ProfileFile.h"
 #include "ProfileTransfer.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -104,12 +107,12 @@ void CProfileList::SwapProfiles(int a, int b)
     SendMessageW(m_hWnd, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lvi));
 }
 
-INT_PTR CProfileList::EditProfile(int row, bool learnNewest)
+INT_PTR CProfileList::EditProfile(int row, LessonAtStart lesson)
 {
     CProfile* profile = GetProfile(row);
     if (!profile)
         return 0;
-    CProfileDialog dialog(profile, learnNewest);
+    CProfileDialog dialog(profile, lesson);
     return RunPropertiesDialog(&dialog, m_hWnd);
 }
 
@@ -139,8 +142,23 @@ void CProfileList::OtherCommand(UINT command, int row)
     switch (command) {
     case IDM_LIST_NEW_FROM_SMS: {
         const int added = AddProfile(row >= 0 && row < GetCount() ? row : -1);
-        if (added >= 0 && !TeachNewProfile(m_hWnd, *GetProfile(added)))
+        CEditedProfile* p = GetEdited(added);
+        if (!p)
+            break;
+        if (!TeachNewProfile(m_hWnd, *p)) {
             RemoveProfile(added);
+            break;
+        }
+        // A profile's message folder is named by its caption: two must not share one.
+        UniqueCaption(p->Capt, [&](const WCHAR* caption) {
+            for (int r = 0; r < GetCount(); ++r) {
+                const CProfile* other = GetProfile(r);
+                if (other && other != p && wcscmp(other->Capt, caption) == 0)
+                    return true;
+            }
+            return false;
+        });
+        CopyField(p->FileFrom, p->Numb, _countof(p->Numb));
         break;
     }
     case IDM_PROFILE_EXPORT:
@@ -288,4 +306,27 @@ int CIncomingPage::NewNumberOf(int stored) const
         if (list->GetEdited(i) && list->GetEdited(i)->StoredAs == stored)
             return i;
     return -1;
+}
+
+void CIncomingPage::FileTaughtSms()
+{
+    CProfileList* list = GetProfileList();
+    int shown = -1;
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+        CEditedProfile* p = list->GetEdited(i);
+        if (!p || !p->FileFrom[0] || p->StoredAs != i)
+            continue;
+        const int moved = MoveInboxSms(p->Capt, p->FileFrom, g_Settings.HistSave, [&](const WCHAR* text) {
+            return ReadSms(*p, text).state == READING_READ;
+        });
+        if (moved > 0)
+            shown = i;
+        if (moved >= 0)
+            p->FileFrom[0] = 0;
+    }
+    if (shown >= 0) {
+        // As the rule client tells it: the item reads the profile's newest SMS and shows it.
+        SetEventData(g_Settings.m_hNewMsgEvent, static_cast<DWORD>(shown));
+        SetEvent(g_Settings.m_hNewMsgEvent);
+    }
 }

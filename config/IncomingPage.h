@@ -4,6 +4,7 @@
 #pragma once
 #include "Profile.h"
 #include "ListRows.h"
+#include "ProfileDialog.h"
 #include "PropHosts.h"
 
 // A profile as the page edits it, with what Apply needs to write only what its user
@@ -12,6 +13,9 @@ class CEditedProfile : public CProfile {
 public:
     int StoredAs = -1;
     WCHAR StoredSms[260] = L"";
+    // Taught new from an SMS of this sender: its SMS the profile reads go to the profile's
+    // folder once the profile is stored.
+    WCHAR FileFrom[32] = L"";
 
     // Marks the profile as stored under n now.
     void SetStored(int n);
@@ -29,9 +33,9 @@ public:
     // Frees the profile of a row (the last when row < 0) and deletes the row.
     void RemoveProfile(int row);
     void SwapProfiles(int a, int b);
-    // The profile's properties dialog; its result (1 after OK). learnNewest: with
-    // «Из СМС…» open on the profile's newest SMS.
-    INT_PTR EditProfile(int row, bool learnNewest = false);
+    // The profile's properties dialog; its result (1 after OK). lesson: with «Из СМС…»
+    // open on the profile's newest SMS.
+    INT_PTR EditProfile(int row, LessonAtStart lesson = NoLesson);
     CProfile* GetProfile(int row) const { return GetEdited(row); }
     CEditedProfile* GetEdited(int row) const;
     HMENU BuildMenu(int row) const override;
@@ -56,5 +60,8 @@ public:
     // The number a profile stored under `stored` when last loaded or applied has now;
     // -1 when it was deleted (or stored is negative).
     int NewNumberOf(int stored) const;
+    // After Apply: the SMS that profiles taught new read are filed into their folders, and
+    // the Today item is told of the last, to show it at once.
+    void FileTaughtSms();
     CProfileList* GetProfileList() const { return static_cast<CProfileList*>(m_pList.get()); }
 };

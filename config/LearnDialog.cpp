@@ -1,5 +1,6 @@
 #include "LearnDialog.h"
 
+#include "DisplayFormat.h"
 #include "Reading.h"
 #include "InboxMessages.h"
 #include "Learner.h"
@@ -58,11 +59,44 @@ UINT VerdictText(int verdict)
     }
 }
 
+// The dialog's rows: what comes out, the last, wrapped over the room below it rather than
+// cut at the screen's edge.
+class CLearnRows : public CPropList {
+public:
+    BOOL DrawItem(const DRAWITEMSTRUCT* dis) override
+    {
+        CPropList::DrawItem(dis);
+        const CPropItem* item = GetItem(CLearnDialog::ResultRow);
+        if (static_cast<int>(dis->itemID) != CLearnDialog::ResultRow || !item || !item->pValue)
+            return TRUE;
+        RECT client;
+        GetClientRect(m_hWnd, &client);
+        RECT rc = dis->rcItem;
+        rc.top += (rc.bottom - rc.top) / 2;
+        rc.bottom = client.bottom;
+        FillRect(dis->hDC, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        rc.left += 4;
+        rc.right -= 2;
+        const int mode = SetBkMode(dis->hDC, TRANSPARENT);
+        const COLORREF colour = SetTextColor(dis->hDC, RGB(150, 150, 150));
+        DrawTextW(dis->hDC, static_cast<const WCHAR*>(item->pValue), -1, &rc, DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SetTextColor(dis->hDC, colour);
+        SetBkMode(dis->hDC, mode);
+        return TRUE;
+    }
+};
+
 }  // namespace
 
-CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms) : m_pProfile(profile)
+CLearnDialog::CLearnDialog(CProfile* profile, const WCHAR* sms, const WCHAR* whole) : m_pProfile(profile)
 {
     CopyField(m_szSms, sms ? sms : L"", _countof(m_szSms) - 1);
+    // Shown whole only where it goes on from what the engine reads.
+    const size_t n = wcslen(m_szSms);
+    if (whole && wcsncmp(whole, m_szSms, n) == 0)
+        m_whole.assign(whole, wcsnlen(whole, SMS_WHOLE_CHARS));
+    else
+        m_whole = m_szSms;
     Say(m_szResult, IDS_LEARN_HINT);
 }
 
@@ -78,7 +112,7 @@ BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (m_hwndText && m_font)
         SendMessageW(m_hwndText, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
     if (m_hwndText) {
-        SetWindowTextW(m_hwndText, m_szSms);
+        SetWindowTextW(m_hwndText, m_whole.c_str());
         SetWindowSubclass(m_hwndText, TextProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     SetWindowTextW(hwnd, LoadStr(IDS_LEARN_TITLE));
@@ -94,7 +128,7 @@ BOOL CLearnDialog::OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 BOOL CLearnDialog::InitList()
 {
-    m_pList.reset(new (std::nothrow) CPropList);
+    m_pList.reset(new (std::nothrow) CLearnRows);
     if (!m_pList || !AttachList())
         return FALSE;
     static const int values[3] = { 0, 1, 2 };
@@ -125,7 +159,8 @@ void CLearnDialog::Relayout()
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     // The rows all in view below the text, which keeps at least a third of the height.
     const int gap = HiResPx(3, 6);
-    int text = height - gap - (ResultRow + 1) * PropRowHeight() - HiResPx(12, 24);
+    // Two lines more for what comes out, wrapped.
+    int text = height - gap - (ResultRow + 1) * PropRowHeight() - HiResPx(12, 24) - 2 * HiResPx(13, 26);
     if (text < height / 3)
         text = height / 3;
     MoveWindow(m_hwndText, rc.left, rc.top, width, text, TRUE);
@@ -144,9 +179,40 @@ LRESULT CALLBACK CLearnDialog::TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         self->m_bPressed = false;
         self->SelectionChanged();
     }
+    else if (msg == WM_PAINT)
+        self->MarkEngineEnd(hwnd);
+    else if (msg == WM_VSCROLL || msg == WM_MOUSEWHEEL)
+        InvalidateRect(hwnd, nullptr, TRUE);  // the bar moved with the text is drawn anew
     else if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(hwnd, TextProc, 1);
     return result;
+}
+
+void CLearnDialog::MarkEngineEnd(HWND hwnd) const
+{
+    // A red bar where the engine stops reading, when the text goes on past it and that
+    // place is in view.
+    const size_t end = wcslen(m_szSms);
+    if (m_whole.size() <= end)
+        return;
+    const LRESULT at = SendMessageW(hwnd, EM_POSFROMCHAR, end, 0);
+    if (at == -1)
+        return;
+    const int x = static_cast<short>(LOWORD(at)), y = static_cast<short>(HIWORD(at));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (y < client.top || y >= client.bottom)
+        return;
+    TEXTMETRICW tm = {};
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, m_font ? static_cast<HGDIOBJ>(m_font.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    RECT bar = { x - HiResPx(1, 1), y, x + HiResPx(1, 2), y + tm.tmHeight };
+    HBRUSH red = CreateSolidBrush(RGB(220, 0, 0));
+    FillRect(dc, &bar, red);
+    DeleteObject(red);
+    ReleaseDC(hwnd, dc);
 }
 
 void CLearnDialog::SelectionChanged()
@@ -159,6 +225,7 @@ void CLearnDialog::SelectionChanged()
 void CLearnDialog::Select(int start, int end)
 {
     const int length = static_cast<int>(wcslen(m_szSms));
+    const int shown = static_cast<int>(m_whole.size());
     if (start > end) {
         const int held = start;
         start = end;
@@ -166,12 +233,19 @@ void CLearnDialog::Select(int start, int end)
     }
     if (start < 0)
         start = 0;
-    if (end > length)
-        end = length;
-    if (start > length)
-        start = length;
+    if (end > shown)
+        end = shown;
+    if (start > shown)
+        start = shown;
     m_nStart = -1;
     m_nLength = 0;
+    // Past what the engine reads no template can find a value: said, not taught.
+    m_bPastEnd = shown > length && (start == end ? start >= length : end > length);
+    if (m_bPastEnd) {
+        m_szValue[0] = 0;
+        Refresh();
+        return;
+    }
     WCHAR letter, type;
     if (start == end) {
         // A tap: the whole value under it, as the variable's scanner reads it. The caret
@@ -203,7 +277,31 @@ bool CLearnDialog::Variable(WCHAR& letter, WCHAR& type) const
 {
     letter = m_szLetter[0];
     type = kTypes[m_nType >= 0 && m_nType < 3 ? m_nType : 0];
-    return (letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z');
+    // A variable named by a built-in escape's letter is read but never shown.
+    return ((letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z')) && !IsBuiltInEscape(letter);
+}
+
+void CLearnDialog::SayBadMark(WCHAR type)
+{
+    // A word where a number is wanted: said with what was selected and what it is not.
+    if (type == L'w')
+        Say(m_szResult, IDS_LEARN_BAD_MARK);
+    else if (m_nStart < 0)
+        Say(m_szResult, IDS_LEARN_PICK_NUMBER);
+    else {
+        WCHAR shown[40];
+        lstrcpynW(shown, m_szValue, _countof(shown));
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_NOT_NUMBER), shown,
+                 LoadStr(type == L'm' ? IDS_LEARN_TYPE_MONEY : IDS_LEARN_TYPE_NUMBER));
+    }
+}
+
+void CLearnDialog::SayBadVariable(WCHAR letter)
+{
+    if (IsBuiltInEscape(letter))
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_BUILTIN_VAR), letter, letter);
+    else
+        Say(m_szResult, IDS_LEARN_BAD_VAR);
 }
 
 void CLearnDialog::Refresh()
@@ -211,13 +309,15 @@ void CLearnDialog::Refresh()
     WCHAR letter, type;
     Utf16 value[PARSE_VALUE_CHARS];
     if (!Variable(letter, type))
-        Say(m_szResult, IDS_LEARN_BAD_VAR);
+        SayBadVariable(letter);
+    else if (m_bPastEnd && !m_nNone)
+        swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_PAST_END), static_cast<int>(wcslen(m_szSms)));
     else if (m_nNone)
         Say(m_szResult, IDS_LEARN_UNREAD);
     else if (m_nStart < 0)
         Say(m_szResult, m_szValue[0] || m_hwndText ? IDS_LEARN_NO_MARK : IDS_LEARN_HINT);
     else if (!LearnScanValue(m_szSms + m_nStart, m_nLength, LearnVariable{ letter, type }, value))
-        Say(m_szResult, IDS_LEARN_BAD_MARK);
+        SayBadMark(type);
     else
         swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_WILL_READ), letter, value);
     if (m_pList && m_pList->GetHwnd())
@@ -229,11 +329,18 @@ bool CLearnDialog::Teach(bool commit)
     const bool ok = [&] {
         WCHAR letter, type;
         if (!Variable(letter, type)) {
-            Say(m_szResult, IDS_LEARN_BAD_VAR);
+            SayBadVariable(letter);
+            return false;
+        }
+        if (!m_nNone && m_bPastEnd) {
+            swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_PAST_END), static_cast<int>(wcslen(m_szSms)));
             return false;
         }
         if (!m_nNone && m_nStart < 0) {
-            Say(m_szResult, IDS_LEARN_HINT);
+            if (type == L'w')
+                Say(m_szResult, IDS_LEARN_HINT);
+            else
+                SayBadMark(type);
             return false;
         }
         LearnWorkspace* ws = Workspace();
@@ -269,6 +376,8 @@ bool CLearnDialog::Teach(bool commit)
         if (verdict != LEARN_READ) {
             if (verdict == LEARN_WRONG)
                 swprintf(m_szResult, _countof(m_szResult), LoadStr(IDS_LEARN_WRONG), outcome.value);
+            else if (verdict == LEARN_BAD_MARK)
+                SayBadMark(type);
             else
                 Say(m_szResult, VerdictText(verdict));
             return false;
@@ -291,13 +400,19 @@ bool CLearnDialog::Teach(bool commit)
         example.Var[0] = letter;
         example.Var[1] = type;
         p.Examples.Append(example);
-        // A profile whose first templates these are shows the value, not its SMS cut short.
+        // A profile whose first templates these are shows the value, not its SMS cut short:
+        // after the profile's name, with the currency the SMS writes beside it, as large as
+        // the sample's balance, so that two banks are told apart at a glance.
         if (before == 0 && set.count > 0 && p.DisplayItems.GetCount() == 0) {
             CDisplayItem item;
             item.SetDefaults();
-            item.Capt[0] = L'%';
-            item.Capt[1] = letter;
-            item.Capt[2] = 0;
+            WCHAR currency[8] = L"";
+            if (!m_nNone)
+                SmsCurrency(m_szSms, m_nStart, m_nLength, currency);
+            swprintf(item.Capt, _countof(item.Capt), currency[0] ? L"%%C %%%lc %ls" : L"%%C %%%lc", letter, currency);
+            item.Fnt.bSize = static_cast<BYTE>(HiResPx(15, 30));
+            item.Fnt.bBold = 1;
+            item.Pos.y = static_cast<SHORT>(HiResPx(1, 2));
             p.DisplayItems.Append(item);
         }
         // The template rows and the template dialog show what they take from it.
@@ -349,11 +464,13 @@ BOOL CLearnDialog::OnOK()
     return TRUE;
 }
 
-bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms)
+bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* whole)
 {
-    CLearnDialog dialog(&profile, sms);
-    const INT_PTR result = DoModal(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+    CLearnDialog dialog(&profile, sms, whole);
+    // Owned by the window under it, which stays disabled meanwhile: a second lesson asked
+    // for from the Today item finds it open.
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(&dialog, g_hInstance, CLearnDialog::IDD, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     if (list)
@@ -454,8 +571,8 @@ bool ChooseSms(HWND list, const StoredSms* sms, int count, const CProfile* profi
         return false;
     }
     CSmsChooser chooser(sms, count, profile);
-    const INT_PTR result = DoModal(&chooser, g_hInstance, IDD_CFG_PROPERTIES, nullptr);
     HWND host = list ? GetAncestor(list, GA_ROOT) : nullptr;
+    const INT_PTR result = DoModal(&chooser, g_hInstance, IDD_CFG_PROPERTIES, host);
     if (host && IsWindow(host))
         SetForegroundWindow(host);
     chosen = chooser.Chosen();
@@ -471,6 +588,99 @@ bool TeachNewProfile(HWND list, CProfile& profile)
         return false;
     const StoredSms& sms = inbox[chosen];
     CopyField(profile.Numb, sms.Sender, _countof(sms.Sender));
-    CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
-    return TeachFromSms(list, profile, sms.Text);
+    WCHAR name[32];
+    if (SmsSelfName(sms.Text, name))
+        CopyField(profile.Capt, name, _countof(name));
+    else
+        CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
+    return TeachFromSms(list, profile, sms.Text, sms.Whole.c_str());
+}
+
+// --- what a new profile is called and shows -------------------------------------------
+
+bool SmsSelfName(const WCHAR* sms, WCHAR (&name)[32])
+{
+    name[0] = 0;
+    if (!sms || !IsCharAlphaW(sms[0]))
+        return false;
+    size_t n = 0;
+    while (n < _countof(name) - 1 && sms[n] && (IsCharAlphaNumericW(sms[n]) || wcschr(L"-._", sms[n])))
+        ++n;
+    if (n < 2 || sms[n] != L':')
+        return false;
+    // «Balans: 100» names the value that follows, not the sender.
+    const WCHAR* after = sms + n + 1;
+    while (*after == L' ')
+        ++after;
+    if (!IsCharAlphaW(*after))
+        return false;
+    wmemcpy(name, sms, n);
+    name[n] = 0;
+    return true;
+}
+
+namespace {
+
+const WCHAR kCurrencySigns[] = L"\u20bd\u20ac$\u00a3\u00a5\u20b8\u20b4\u20b9";
+
+// A currency's letters: an ISO code (three capitals) or an abbreviation the banks write.
+bool IsCurrencyWord(const WCHAR* word, int n)
+{
+    if (n == 3 && word[0] >= L'A' && word[0] <= L'Z' && word[1] >= L'A' && word[1] <= L'Z' && word[2] >= L'A'
+        && word[2] <= L'Z')
+        return true;
+    static const WCHAR* const known[] = { L"rub", L"rur", L"руб", L"р", L"грн", L"тг", L"сум", L"сом" };
+    for (const WCHAR* k : known)
+        if (static_cast<int>(wcslen(k)) == n && _wcsnicmp(k, word, n) == 0)
+            return true;
+    return false;
+}
+
+template <size_t N>
+void Take(WCHAR (&out)[N], const WCHAR* from, int n)
+{
+    n = n < static_cast<int>(N) - 1 ? n : static_cast<int>(N) - 1;
+    wmemcpy(out, from, n);
+    out[n] = 0;
+}
+
+}  // namespace
+
+void SmsCurrency(const WCHAR* sms, int start, int length, WCHAR (&currency)[8])
+{
+    currency[0] = 0;
+    const int total = sms ? static_cast<int>(wcsnlen(sms, 4096)) : 0;
+    if (start < 0 || length <= 0 || start + length > total)
+        return;
+    // After the value: one space at most, then the letters or the sign.
+    int p = start + length;
+    if (p < total && sms[p] == L' ')
+        ++p;
+    if (p < total && wcschr(kCurrencySigns, sms[p])) {
+        Take(currency, sms + p, 1);
+        return;
+    }
+    int q = p;
+    while (q < total && q - p <= 4 && IsCharAlphaW(sms[q]))
+        ++q;
+    if (q > p && IsCurrencyWord(sms + p, q - p)) {
+        // «руб.» keeps its point; «RUB.» ends a sentence.
+        if (q < total && sms[q] == L'.' && IsCharLowerW(sms[q - 1]))
+            ++q;
+        Take(currency, sms + p, q - p);
+        return;
+    }
+    // Before it: the sign or the letters, a space or a point between.
+    int e = start;
+    if (e > 0 && (sms[e - 1] == L' ' || sms[e - 1] == L'.'))
+        --e;
+    if (e > 0 && wcschr(kCurrencySigns, sms[e - 1])) {
+        Take(currency, sms + e - 1, 1);
+        return;
+    }
+    int b = e;
+    while (b > 0 && e - b <= 4 && IsCharAlphaW(sms[b - 1]))
+        --b;
+    if (b < e && (b == 0 || !IsCharAlphaW(sms[b - 1])) && IsCurrencyWord(sms + b, e - b))
+        Take(currency, sms + b, e - b);
 }

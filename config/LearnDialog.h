@@ -8,6 +8,8 @@
 #include "PropHosts.h"
 #include "ScopedHandles.h"
 
+#include <string>
+
 class CProfile;
 
 class CLearnDialog : public CPropDialog {
@@ -15,7 +17,8 @@ public:
     enum { IDD = IDD_CFG_LEARN };
     enum { ValueRow, VarRow, TypeRow, NoneRow, ResultRow };
 
-    CLearnDialog(CProfile* profile, const WCHAR* sms);
+    // whole: the SMS as long as it is, shown whole; the engine reads sms, its start.
+    CLearnDialog(CProfile* profile, const WCHAR* sms, const WCHAR* whole = nullptr);
 
     BOOL OnInitDialog(HWND hwnd, WPARAM wParam, LPARAM lParam) override;
     BOOL InitList() override;
@@ -39,13 +42,18 @@ protected:
     HWND CommitFocusWindow(HWND hwnd) const override;
 
 private:
+    void MarkEngineEnd(HWND hwnd) const;
     static LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data);
     void SelectionChanged();
     void Refresh();
     bool Variable(WCHAR& letter, WCHAR& type) const;
+    void SayBadVariable(WCHAR letter);
+    void SayBadMark(WCHAR type);
 
     CProfile* m_pProfile;
     WCHAR m_szSms[260];
+    std::wstring m_whole;  // what the text box shows
+    bool m_bPastEnd = false;
     int m_nStart = -1;
     int m_nLength = 0;
     WCHAR m_szValue[260] = L"";
@@ -60,12 +68,21 @@ private:
 
 // Shows the dialog for `sms` over the window holding `list`; true after OK changed the
 // profile.
-bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms);
+bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* whole = nullptr);
 
 // The SMS chooser: one row per SMS (sender and time, the start of its text, and with a
 // profile what it reads); a tap picks one.
 bool ChooseSms(HWND list, const struct StoredSms* sms, int count, const CProfile* profile, int& chosen);
 
-// «Новый из СМС…»: an inbox SMS chosen and taught; the profile takes its sender as
-// number and name. True when the user went through with OK.
+// «Новый из СМС…»: an inbox SMS chosen and taught; the profile takes its sender as number,
+// and as name the name the SMS gives itself, else the sender. True when the user went
+// through with OK.
 bool TeachNewProfile(HWND list, CProfile& profile);
+
+// The name an SMS starts with where it names itself: one word of letters (digits, '-',
+// '.', '_' after the first) and a colon, then text, not a number («Zorkobank: Dostupno…»
+// gives «Zorkobank»). False when it starts otherwise.
+bool SmsSelfName(const WCHAR* sms, WCHAR (&name)[32]);
+// The currency written beside the value at [start, start + length) of the SMS: the letters
+// (with a closing '.') or the symbol right after it, else right before it; empty when none.
+void SmsCurrency(const WCHAR* sms, int start, int length, WCHAR (&currency)[8]);

@@ -59,14 +59,14 @@ bool CProfileCoverage::Tap(HWND list, int tailRow, CProfile& profile)
         int chosen = -1;
         if (!ChooseSms(list, m_sms.data(), static_cast<int>(m_sms.size()), &profile, chosen))
             return false;
-        return TeachFromSms(list, profile, m_sms[chosen].Text);
+        return TeachFromSms(list, profile, m_sms[chosen].Text, m_sms[chosen].Whole.c_str());
     }
     const int k = tailRow - 1;
     if (k < 0 || k >= static_cast<int>(m_coverage.notRead.size()))
         return false;
     // Copied: teaching measures again, which rebuilds the list the row points into.
     const StoredSms sms = m_sms[m_coverage.notRead[k]];
-    return TeachFromSms(list, profile, sms.Text);
+    return TeachFromSms(list, profile, sms.Text, sms.Whole.c_str());
 }
 
 bool CProfileCoverage::TeachNewest(HWND list, CProfile& profile)
@@ -76,7 +76,7 @@ bool CProfileCoverage::TeachNewest(HWND list, CProfile& profile)
     for (const StoredSms& newest : m_sms)
         if (newest.Filed) {
             const StoredSms sms = newest;
-            return TeachFromSms(list, profile, sms.Text);
+            return TeachFromSms(list, profile, sms.Text, sms.Whole.c_str());
         }
     return Tap(list, 0, profile);
 }

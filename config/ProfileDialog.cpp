@@ -195,9 +195,8 @@ BOOL CProfileDialog::InitList()
 
 LRESULT CProfileDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_SHOWWINDOW && wParam && m_bLearnNewest) {
+    if (msg == WM_SHOWWINDOW && wParam && m_lesson != NoLesson) {
         // Once the dialog is up, so that the teaching dialog comes over it.
-        m_bLearnNewest = false;
         PostMessageW(hwnd, WM_CFG_LEARN_NEWEST, 0, 0);
     } else if (msg == WM_PL_ITEMCHANGED && GetProfileList()) {
         // A new name or number: other SMS are the profile's; any other row may read them
@@ -206,9 +205,14 @@ LRESULT CProfileDialog::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             GetProfileList()->Coverage().Load(*m_pProfile);
         GetProfileList()->SyncCoverage();
     } else if (msg == WM_CFG_LEARN_NEWEST) {
+        const LessonAtStart lesson = m_lesson;
+        m_lesson = NoLesson;
         CProfilePropList* list = GetProfileList();
-        if (list && list->Coverage().TeachNewest(list->GetHwnd(), *m_pProfile))
+        const bool taught = list && list->Coverage().TeachNewest(list->GetHwnd(), *m_pProfile);
+        if (taught)
             list->SyncCoverage();
+        if (lesson == LearnAndClose)
+            EndDialog(hwnd, taught ? IDOK : IDCANCEL);
         return TRUE;
     }
     return CPropDialog::WindowProc(hwnd, msg, wParam, lParam);

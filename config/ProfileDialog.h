@@ -10,6 +10,10 @@ class CProfile;
 // Posted to the profile dialog to open «Из СМС…» on the newest SMS.
 #define WM_CFG_LEARN_NEWEST (WM_APP + 21)
 
+// What the profile dialog does as soon as it is up: nothing, or «Из СМС…» on the newest
+// SMS, after which it stays, or closes with the lesson's «ok» or «Отмена».
+enum LessonAtStart { NoLesson, LearnAndStay, LearnAndClose };
+
 class CProfilePropList : public CPropList {
 public:
     // The action row; template t is shown in row AddTemplateRow + 1 + t.
@@ -45,9 +49,7 @@ class CProfileDialog : public CPropDialog {
 public:
     enum { IDD = IDD_CFG_PROPERTIES };
 
-    // learnNewest: «Из СМС…» opens on the profile's newest SMS as soon as the dialog is up.
-    explicit CProfileDialog(CProfile* profile, bool learnNewest = false)
-        : m_pProfile(profile), m_bLearnNewest(learnNewest)
+    explicit CProfileDialog(CProfile* profile, LessonAtStart lesson = NoLesson) : m_pProfile(profile), m_lesson(lesson)
     {
     }
 
@@ -62,5 +64,5 @@ private:
     void ReloadIcon();
 
     CProfile* m_pProfile;
-    bool m_bLearnNewest;
+    LessonAtStart m_lesson;
 };

@@ -233,9 +233,10 @@ void ExportProfileDialog(HWND owner, const CProfile& p)
     ofn.lpstrDefExt = L"profile";
     if (!GetSaveFileNameW(&ofn))
         return;
-    // The name alone: a whole path is one long word that the box cannot wrap.
+    // The name and its folder apart: a whole path is one long word that the box cannot wrap.
+    const std::wstring folder(file, ofn.nFileOffset > 1 ? ofn.nFileOffset - 1 : ofn.nFileOffset);
     if (ExportProfile(p, file))
-        Ask(owner, Format(IDS_EXPORT_DONE, p.Capt, file + ofn.nFileOffset), IDS_EXPORT_TITLE,
+        Ask(owner, Format(IDS_EXPORT_DONE, p.Capt, file + ofn.nFileOffset, folder.c_str()), IDS_EXPORT_TITLE,
             MB_OK | MB_ICONINFORMATION);
     else
         Ask(owner, Format(IDS_EXPORT_FAILED, file + ofn.nFileOffset), IDS_EXPORT_TITLE, MB_OK | MB_ICONERROR);

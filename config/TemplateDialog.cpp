@@ -36,6 +36,7 @@ void CTemplateDialog::UpdateResult()
         ExplainTemplate(*m_pTemplate, m_pProfile->SMS, _countof(m_pProfile->SMS), m_szResult);
         ExplainProfileRun(*m_pProfile, m_pTemplate, m_pProfile->SMS, m_szRun);
     }
+    NoteHiddenField(*m_pTemplate, m_szResult);
     if (m_pList && m_pList->GetHwnd())
         InvalidateRect(m_pList->GetHwnd(), nullptr, FALSE);
 }

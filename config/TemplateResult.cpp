@@ -1,6 +1,7 @@
 #include "TemplateResult.h"
 
 #include "Cfg.h"
+#include "DisplayFormat.h"
 #include "ParseString.h"
 #include "Reading.h"
 #include "Strings.h"
@@ -155,4 +156,18 @@ void ExplainProfileRun(const CProfile& profile, const CParseTemplate* extra, con
     swprintf(tail, _countof(tail), LoadStr(IDS_RUN_DECIDED_BY), capt);
     line += tail;
     Put(out, line);
+}
+
+void NoteHiddenField(const CParseTemplate& tpl, WCHAR (&out)[260])
+{
+    Utf16 hidden = 0;
+    ForEachVariableField(tpl.Text, BoundedLength(tpl.Text, _countof(tpl.Text)), [&](Utf16 letter, Utf16) {
+        if (!hidden && IsBuiltInEscape(letter))
+            hidden = letter;
+    });
+    if (!hidden)
+        return;
+    WCHAR note[128];
+    swprintf(note, _countof(note), LoadStr(IDS_RESULT_BUILTIN), hidden, hidden);
+    Put(out, out[0] ? std::wstring(note) + L"; " + out : std::wstring(note));
 }

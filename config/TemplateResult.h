@@ -16,3 +16,7 @@ void ExplainProfileRun(const CProfile& profile, const CParseTemplate* extra, con
 // What one template alone takes from an SMS text, short: "b=48310.55" (its first value),
 // "" when it takes nothing.
 void TemplateReads(const CParseTemplate& tpl, const WCHAR* sms, size_t smsCapacity, WCHAR (&out)[64]);
+
+// Puts before out a word on the first field of tpl that a display string cannot show (its
+// letter is a built-in escape's); out stays as it is when there is none.
+void NoteHiddenField(const CParseTemplate& tpl, WCHAR (&out)[260]);

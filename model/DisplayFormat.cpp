@@ -228,6 +228,16 @@ float ReadAnsiNumber(const char* bytes)
     return std::strtof(number, nullptr);
 }
 
+bool IsBuiltInEscape(Utf16 x)
+{
+    // The cases of ExpandDisplayString's switch.
+    static const char kBuiltIns[] = "CDFGOPST~^";
+    for (const char* b = kBuiltIns; *b; ++b)
+        if (x == Utf16(*b))
+            return true;
+    return false;
+}
+
 float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS])
 {
     DisplayReading reading;

@@ -54,6 +54,10 @@ protected:
 // allocates.
 float ExpandDisplayString(const IDisplaySource& src, const Utf16* display, Utf16 (&out)[DISPLAY_OUT_CHARS]);
 
+// Whether %x is one of the formatter's own escapes (the profile's data, %~, %^): a
+// variable named x can be read but never shown.
+bool IsBuiltInEscape(Utf16 x);
+
 // What the first numeric escape gave: none, or an empty text (no reading, which is not
 // 0), or a value.
 struct DisplayReading {

@@ -2,6 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
+// The longest SMS text kept whole: more than any joined SMS of the networks.
+const size_t SMS_WHOLE_CHARS = 4096;
+
 struct StoredSms {
     WCHAR Sender[32];  // the sender's number (address)
     WCHAR Name[32];    // the sender as the store names it
@@ -9,4 +14,5 @@ struct StoredSms {
     FILETIME Time;     // received
     FILETIME Sent;     // sent, as the network gave it; zero when it gave none
     bool Filed;        // in a profile's folder, where the Today item reads it (not the inbox)
+    std::wstring Whole;  // the whole text (at most SMS_WHOLE_CHARS), of which Text is the start
 };

@@ -124,6 +124,12 @@
 #define IDS_RUN_NONE_APPLIED   961
 #define IDS_RUN_DECIDED_BY     963
 #define IDS_LEARN_WILL_READ    965
+#define IDS_LEARN_BUILTIN_VAR  967
+#define IDS_RESULT_BUILTIN     969
+#define IDS_LEARN_CLOSE_FIRST  971
+#define IDS_LEARN_PICK_NUMBER  973
+#define IDS_LEARN_NOT_NUMBER   975
+#define IDS_LEARN_PAST_END     977
 
 // About page: the name line, the second line, the notice's nine lines.
 #define IDS_ABOUT_NAME         781

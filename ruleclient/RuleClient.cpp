@@ -3,6 +3,7 @@
 #include "LogWriter.h"
 #include "Profile.h"
 #include "Settings.h"
+#include "SmsStore.h"
 #include "StoreEntry.h"
 #include "WorkerThread.h"
 #include "devicesound.h"
@@ -71,33 +72,6 @@ void StartVibration(int seconds)
 {
     if (seconds > 0)
         StartWorkerThread(g_hVibrateThread, VibrateThread, reinterpret_cast<LPVOID>(static_cast<INT_PTR>(seconds)));
-}
-
-void TrimFolder(IMAPIFolder* folder, int histSave)
-{
-    ComPtr<IMAPITable> table;
-    if (FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
-        return;
-    SizedSSortOrderSet(1, oldestFirst) = { 1, 0, 0, { { PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_ASCEND } } };
-    table->SortTable(reinterpret_cast<LPSSortOrderSet>(&oldestFirst), 0);
-    ULONG count = 0;
-    if (FAILED(table->GetRowCount(0, &count)))
-        count = 0;
-    SizedSPropTagArray(1, columns) = { 1, { PR_ENTRYID } };
-    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
-    // One more than the excess goes, to leave room for the message about to move in.
-    LONG excess = static_cast<LONG>(count) - histSave + 1;
-    for (LONG i = 0; i < excess; ++i) {
-        RowSet rows;
-        if (FAILED(table->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
-            break;
-        const SPropValue& id = rows->aRow[0].lpProps[0];
-        if (rows->aRow[0].cValues >= 1 && PROP_TYPE(id.ulPropTag) == PT_BINARY) {
-            SBinary bin = id.Value.bin;
-            ENTRYLIST list = { 1, &bin };
-            folder->DeleteMessages(&list, 0, nullptr, 0);
-        }
-    }
 }
 
 DWORD WINAPI VibrateThread(LPVOID seconds)

@@ -70,9 +70,6 @@ extern HANDLE volatile g_hVibrateThread;
 // Switches the vibrator (LED 1) on for 600 ms and off for 400 ms, `seconds` times.
 DWORD WINAPI VibrateThread(LPVOID seconds);
 
-// Deletes the oldest messages of a folder so that histSave remain after one more is
-// moved in.
-void TrimFolder(IMAPIFolder* folder, int histSave);
 // Runs the vibrator for that many seconds (0: not at all) unless it runs already.
 void StartVibration(int seconds);
 

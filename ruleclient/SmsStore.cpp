@@ -5,19 +5,9 @@
 #include <mapiutil.h>
 
 #include <cwchar>
+#include <utility>
 
 namespace {
-
-// A text value into a fixed field: cut to fit and always terminated. A value the store
-// could not give leaves an empty text.
-template <size_t N>
-void CopyText(WCHAR (&field)[N], const SPropValue& value)
-{
-    LPCWSTR text = PROP_TYPE(value.ulPropTag) == PT_UNICODE && value.Value.lpszW ? value.Value.lpszW : L"";
-    const size_t len = wcsnlen(text, N - 1);
-    wmemcpy(field, text, len);
-    field[len] = 0;
-}
 
 void CopyTime(FILETIME& field, const SPropValue& value)
 {
@@ -83,15 +73,20 @@ bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms
             if (row.cValues != COLUMNS)
                 continue;
             StoredSms sms = {};
-            CopyText(sms.Sender, row.lpProps[ADDRESS]);
+            CopyStoreText(sms.Sender, row.lpProps[ADDRESS]);
             if (from && wcscmp(sms.Sender, from) != 0)
                 continue;
-            CopyText(sms.Name, row.lpProps[NAME]);
-            CopyText(sms.Text, row.lpProps[TEXT]);
+            CopyStoreText(sms.Name, row.lpProps[NAME]);
+            CopyStoreText(sms.Text, row.lpProps[TEXT]);
+            const SPropValue& text = row.lpProps[TEXT];
+            if (PROP_TYPE(text.ulPropTag) == PT_UNICODE && text.Value.lpszW)
+                sms.Whole.assign(text.Value.lpszW, wcsnlen(text.Value.lpszW, SMS_WHOLE_CHARS));
             CopyTime(sms.Time, row.lpProps[RECEIVED]);
             CopyTime(sms.Sent, row.lpProps[SENT]);
-            out.push_back(sms);
+            out.push_back(std::move(sms));
         }
     }
     return true;
+}
+
 }

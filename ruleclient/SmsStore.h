@@ -5,9 +5,21 @@
 
 #include <ScopedHandles.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "StoredSms.h"
+
+// A text value into a fixed field: cut to fit and always terminated. A value the store
+// could not give leaves an empty text.
+template <size_t N>
+void CopyStoreText(WCHAR (&field)[N], const SPropValue& value)
+{
+    LPCWSTR text = PROP_TYPE(value.ulPropTag) == PT_UNICODE && value.Value.lpszW ? value.Value.lpszW : L"";
+    const size_t len = wcsnlen(text, N - 1);
+    wmemcpy(field, text, len);
+    field[len] = 0;
+}
 
 // The store whose display name is exactly "SMS" (null when there is none).
 ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session);
@@ -18,6 +30,9 @@ ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store);
 // order; each text and name cut to its field, whatever length the store gives. False when
 // the folder's contents cannot be read.
 bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms>& out);
+// Deletes the oldest messages of a folder so that histSave remain after one more is
+// moved in.
+void TrimFolder(IMAPIFolder* folder, int histSave);
 
 // Runs use(session) in one MAPI session of this thread, logged off after it; false when COM
 // or the logon is not to be had, else what use returns. The handheld knows only the

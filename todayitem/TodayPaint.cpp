@@ -78,13 +78,35 @@ COLORREF ShellColour(UINT which)
     return static_cast<COLORREF>(SendMessageW(GetParent(g_hwndItem), TODAYM_GETCOLOR, which, 0));
 }
 
-// The mark beside the values of an SMS that was not read: a small blue dot.
+// The profile's icon as large as the text beside it: a small icon (the 16-pixel one of
+// the normal screen) doubled on the high-resolution screen, made once per icon loaded.
+const CImage& ShownIcon()
+{
+    static CImage doubled;
+    static HBITMAP doubledFrom = nullptr;
+    static WCHAR doubledPath[_countof(g_Profile.Icon)] = L"";
+    const CImage& icon = g_Profile.IconImage;
+    if (!g_bHiRes || !icon.m_hBitmap || icon.m_Bitmap.bmWidth > 20)
+        return icon;
+    // A handle can be had again by another bitmap: the file's path goes with it.
+    if (doubledFrom != icon.m_hBitmap || wcsncmp(doubledPath, g_Profile.Icon, _countof(doubledPath)) != 0
+        || !doubled.m_hBitmap) {
+        doubledFrom = icon.m_hBitmap;
+        wcsncpy(doubledPath, g_Profile.Icon, _countof(doubledPath) - 1);
+        if (!doubled.LoadScaled(icon, 2))
+            return icon;
+    }
+    return doubled;
+}
+
+// The mark beside the values of an SMS that was not read: a blue dot, ringed in white so
+// that it stands out on a blue watermark at either size.
 void DrawUnreadMark(HDC dc, const RECT& text)
 {
-    const int d = HiResPx(6, 12);
+    const int d = HiResPx(10, 18);
     const int x = text.right + HiResPx(3, 6), y = (text.top + text.bottom - d) / 2;
     UniqueBrush brush(CreateSolidBrush(RGB(0, 120, 215)));
-    UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 120, 215)));
+    UniquePen pen(CreatePen(PS_SOLID, HiResPx(2, 3), RGB(255, 255, 255)));
     SelectedObject b(dc, brush.Get());
     SelectedObject p(dc, pen.Get());
     Ellipse(dc, x, y, x + d, y + d);
@@ -223,7 +245,8 @@ void PaintTodayItem(HDC hdc)
         base.lfWidth = 0;
 
         const int iconAt = HiResPx(2, 4);
-        AlphaBlendImage(g_Profile.IconImage, mem, iconAt, iconAt, 0, 0, -1, -1, 255);
+        const CImage& icon = ShownIcon();
+        AlphaBlendImage(icon, mem, iconAt, iconAt, 0, 0, -1, -1, 255);
         const LONG state = g_nSendState;
         if (state != SEND_NONE)
             DrawStripFrame(mem, g_hbmBadges.Get(), static_cast<int>(state));
@@ -232,7 +255,7 @@ void PaintTodayItem(HDC hdc)
         g_nShownLength = 0;
         g_szShown[0] = 0;
 
-        g_nAutoHeight = g_Profile.IconImage.m_Bitmap.bmHeight / 2 + HiResPx(4, 8);
+        g_nAutoHeight = icon.m_Bitmap.bmHeight / 2 + HiResPx(4, 8);
 
         if (g_Profile.DisplayItems.GetCount() == 0) {
             SetTextColor(mem, ShellColour(TODAYCOLOR_TEXT));

@@ -281,7 +281,13 @@ BOOL CPropList::DrawItem(const DRAWITEMSTRUCT* dis)
     rc.left += 2;
     rc.top -= 2;
 
-    UniqueFont labelFont(CreateBoldSystemFont(false, DEFAULT_QUALITY));
+    // The property's name in the face's own width: the stock font's average width would
+    // squeeze it into a condensed one.
+    LOGFONTW labelFace = {};
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(labelFace), &labelFace);
+    labelFace.lfWidth = 0;
+    labelFace.lfWeight = FW_BOLD;
+    UniqueFont labelFont(CreateFontIndirectW(&labelFace));
     HGDIOBJ listFont = SelectObject(dc, labelFont.Get());
     SetTextColor(dc, normal);
     rc.top += HiResPx(1, 2);

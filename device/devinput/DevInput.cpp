@@ -1,6 +1,7 @@
 // DevInput.exe: the device's hands and eyes, run inside the device by its control tool.
 //   tap X Y             stylus tap at a point of the screen
 //   hold X Y [MS]       stylus pressed for MS milliseconds (1500), longer than the hold time
+//   drag X1 Y1 X2 Y2    stylus pressed at X1 Y1, moved to X2 Y2 and lifted (selects text)
 //   key NAME            up, down, left, right or action, as the navigation pad sends them
 //   menu N              chooses entry N (from 1, separators not counted) of the open popup
 //                       menu; 0 closes it
@@ -19,7 +20,8 @@
 //                       an argument prints "shown" or "hidden"
 //   front               prints the class and the title of the window in front, a line each
 //   wait-front TEXT [SECONDS]  waits until the window in front has TEXT as its title or class
-//   button TEXT         taps the button labelled TEXT (without its "&") in the window in front
+//   button TEXT         taps the button labelled TEXT (without its "&") in the window in front;
+//                       Cyrillic letters drawn like Latin ones match those («ОК» is OK)
 // Input goes through SendInput, so the system's button and key state is what a real
 // stylus or pad would leave, and the foreground window gets it as from the hardware.
 // Exit codes: 0 done, 1 failed, 2 bad arguments.
@@ -262,6 +264,12 @@ int Run(int argc, LPWSTR* argv)
             return 2;
         return Tap(x, y, static_cast<DWORD>(ms));
     }
+    if (_wcsicmp(cmd, L"drag") == 0 && argc == 6) {
+        int x2 = 0, y2 = 0;
+        if (!ParseInt(argv[2], x) || !ParseInt(argv[3], y) || !ParseInt(argv[4], x2) || !ParseInt(argv[5], y2))
+            return 2;
+        return Drag(x, y, x2, y2);
+    }
     if (_wcsicmp(cmd, L"key") == 0 && argc == 3)
         return Key(argv[2]);
     if (_wcsicmp(cmd, L"menu") == 0 && argc == 3 && ParseInt(argv[2], n))
@@ -307,7 +315,7 @@ int wmain(int argc, wchar_t** argv)
 {
     const int rc = Run(argc, argv);
     if (rc == 2)
-        Fail(L"usage: tap X Y | hold X Y [MS] | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
+        Fail(L"usage: tap X Y | hold X Y [MS] | drag X1 Y1 X2 Y2 | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
              L"wait-shell SECONDS | signal EVENT | type TEXT | softkey left|right|N | ok | sip [show|hide] | "
              L"front | texts | wait-front TEXT [SECONDS] | button TEXT");
     return rc;

@@ -7,6 +7,8 @@
 #include "shelldesktop.h"
 #include "shellscreen.h"
 
+#include <cwchar>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -65,11 +67,26 @@ struct ButtonSearch {
     HWND found;
 };
 
+// A label as it looks: the Cyrillic letters drawn like Latin ones (a box's «ОК») read as
+// those, and case does not count.
+std::wstring LooksLike(const std::wstring& text)
+{
+    static const wchar_t cyrillic[] = L"АВЕКМНОРСТХаеокрсух";
+    static const wchar_t latin[] = L"ABEKMHOPCTXaeokpcyx";
+    std::wstring out;
+    for (wchar_t c : text) {
+        if (const wchar_t* at = wcschr(cyrillic, c))
+            c = latin[at - cyrillic];
+        out += static_cast<wchar_t>(towupper(c));
+    }
+    return out;
+}
+
 BOOL CALLBACK FindButton(HWND child, LPARAM param)
 {
     auto& search = *reinterpret_cast<ButtonSearch*>(param);
     if (IsWindowVisible(child) && _wcsicmp(ClassOf(child).c_str(), L"Button") == 0 &&
-        ShownLabel(WindowText(child)) == search.label) {
+        LooksLike(ShownLabel(WindowText(child))) == LooksLike(search.label)) {
         search.found = child;
         return FALSE;
     }

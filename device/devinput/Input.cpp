@@ -55,3 +55,15 @@ int TapCentre(const RECT& rc)
 {
     return Tap((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2, 0);
 }
+
+int Drag(int x1, int y1, int x2, int y2)
+{
+    // Down, then moved in small steps as a hand moves the stylus, then lifted.
+    SendMouse(x1, y1, 0);
+    SendMouse(x1, y1, MOUSEEVENTF_LEFTDOWN);
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        SendMouse(x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, 0);
+    SendMouse(x2, y2, MOUSEEVENTF_LEFTUP);
+    return 0;
+}

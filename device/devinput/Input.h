@@ -13,3 +13,5 @@ bool ParseInt(const wchar_t* text, int& value);
 // A stylus press at a screen point, held for holdMs; 0.
 int Tap(int x, int y, DWORD holdMs);
 int TapCentre(const RECT& rc);
+// The stylus pressed at one point, moved to another and lifted there (selects text); 0.
+int Drag(int x1, int y1, int x2, int y2);

@@ -5,6 +5,8 @@
 #include "Screen.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
+
 namespace {
 
 // What a 5-bit channel value becomes when GDI copies a 16-bit pixel back to 32 bits.
@@ -105,6 +107,30 @@ TEST_F(ImageBlend, NarrowImageMatchesEveryPixelWithItsOwnMask)
         EXPECT_EQ(canvas.at(1, row), RGB(255, 255, 255)) << row;
         EXPECT_EQ(canvas.at(2, row), RGB(0, 0, full)) << row;
     }
+}
+
+// Enlarged, each pixel of picture and mask is repeated: blended, every column of the
+// narrow image keeps its own colour and transparency over its whole widened band.
+TEST_F(ImageBlend, AScaledImageRepeatsEachPixelOfPictureAndMask)
+{
+    Load(L"icon_columns.gif");
+    const BYTE full = Expand5(31);
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF columns[3] = { RGB(full, 0, 0), white, RGB(0, 0, full) };
+    for (int factor : { 1, 2, 3 }) {
+        CImage scaled;
+        ASSERT_TRUE(scaled.LoadScaled(image, factor)) << factor;
+        EXPECT_EQ(scaled.m_Bitmap.bmWidth, 3 * factor);
+        EXPECT_EQ(std::abs(static_cast<int>(scaled.m_Bitmap.bmHeight)), 8 * factor);
+        Canvas canvas(3 * factor, 4 * factor, white);
+        EXPECT_NE(AlphaBlendImage(scaled, canvas.dc(), 0, 0, 0, 0, -1, -1, 255), 0);
+        for (int x = 0; x < 3 * factor; ++x)
+            for (int y = 0; y < 4 * factor; ++y)
+                EXPECT_EQ(canvas.at(x, y), columns[x / factor]) << factor << ": " << x << "," << y;
+    }
+    CImage none;
+    EXPECT_FALSE(none.LoadScaled(CImage(), 2)) << "nothing to scale";
+    EXPECT_FALSE(none.LoadScaled(image, 0));
 }
 
 TEST_F(ImageBlend, ZeroOpacityLeavesTheBackground)

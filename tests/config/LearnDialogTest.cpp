@@ -5,8 +5,10 @@
 #include "LearnDialog.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
+#include "IncomingPage.h"
 #include "ShellTestWindows.h"
 #include "StoreHelpers.h"
+#include "TemplateResult.h"
 
 #include <cwchar>
 
@@ -62,7 +64,7 @@ TEST_F(Teaching, ATapSelectsTheAmountAndOkTeachesTheProfile)
     EXPECT_EQ(value, L"48 310,55");
     ASSERT_GE(profile.Templates.GetCount(), 1);
     ASSERT_EQ(profile.DisplayItems.GetCount(), 1) << "the value is shown, not the SMS";
-    EXPECT_STREQ(profile.DisplayItems[0].Capt, L"%b");
+    EXPECT_STREQ(profile.DisplayItems[0].Capt, L"%C %b RUB") << "the profile's name and the currency beside the value";
     ASSERT_EQ(profile.Examples.GetCount(), 1);
     EXPECT_EQ(profile.Examples[0].Start, At(kPurchase, L"48 310,55"));
     EXPECT_EQ(profile.Examples[0].Length, 9);
@@ -96,13 +98,293 @@ TEST_F(Teaching, WhatCannotBeLearnedIsSaidAndChangesNothing)
     std::wstring value, result;
     EXPECT_FALSE(Teach(profile, { L"Karta *1234 spisano", L"spisano", nullptr }, &value, &result));
     EXPECT_EQ(value, L"");
-    EXPECT_EQ(result, L"выделите значение в тексте СМС");
+    EXPECT_EQ(result, L"выделите число: тапните по сумме в тексте СМС");
     EXPECT_FALSE(Teach(profile, { L"1 250,00 RUB", L"1 250", nullptr }, &value, &result));
     EXPECT_EQ(value, L"1 250,00");
     EXPECT_EQ(result, L"перед значением нет слова, по которому его найти");
     EXPECT_EQ(profile.Templates.GetCount(), 0);
     EXPECT_EQ(profile.Examples.GetCount(), 0);
     EXPECT_EQ(profile.DisplayItems.GetCount(), 0);
+}
+
+// A variable named by a built-in escape's letter would be read but never shown: refused,
+// said, and nothing taught; its lower-case letter is a variable like any other.
+TEST_F(Teaching, TheLettersOfBuiltInEscapesAreRefused)
+{
+    const struct {
+        wchar_t letter;
+        bool refused;
+    } cases[] = { { L'C', true },  { L'D', true },  { L'F', true },  { L'G', true },  { L'O', true },
+                  { L'P', true },  { L'S', true },  { L'T', true },  { L'c', false }, { L's', false },
+                  { L't', false }, { L'B', false }, { L'b', false } };
+    for (const auto& c : cases) {
+        CProfile profile;
+        CLearnDialog dialog(&profile, kPurchase);
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        static_cast<WCHAR*>(dialog.GetList()->GetItem(CLearnDialog::VarRow)->pValue)[0] = c.letter;
+        const int at = At(kPurchase, L"48 310,55") + 1;
+        dialog.Select(at, at);
+        const bool taught = dialog.Teach(true);
+        const std::wstring result = dialog.GetResult();
+        DestroyWindow(hwnd);
+        const std::wstring said = std::wstring(L"буква ") + c.letter + L" занята";
+        EXPECT_EQ(taught, !c.refused) << char(c.letter) << ": " << testing::PrintToString(result);
+        EXPECT_EQ(result.compare(0, said.size(), said) == 0, c.refused) << char(c.letter);
+        EXPECT_EQ(profile.Templates.GetCount() == 0, c.refused) << char(c.letter);
+        EXPECT_EQ(profile.Examples.GetCount() == 0, c.refused) << char(c.letter);
+    }
+}
+
+// The template dialog's result row says so for a field whose letter no display string can
+// show; the parse string itself is left as it is.
+TEST_F(Teaching, TheTemplateResultNamesAFieldThatCannotBeShown)
+{
+    const struct {
+        const wchar_t* parse;
+        const wchar_t* note;  // what the row starts with; null: nothing added
+    } cases[] = {
+        { L"Dostupno: %bm", nullptr },
+        { L"Dostupno: %sm", nullptr },
+        { L"Dostupno: %Sm", L"поле S не показать: %S показывает данные группы; " },
+        { L"pokupka %a< RUB %Pf", L"поле P не показать: %P показывает данные группы; " },
+        { L"%T<RUB", L"поле T не показать: %T показывает данные группы; " },
+    };
+    for (const auto& c : cases) {
+        CParseTemplate tpl = {};
+        wcscpy(tpl.Text, c.parse);
+        WCHAR out[260];
+        ExplainTemplate(tpl, kPurchase, _countof(kPurchase), out);
+        const std::wstring explained = out;
+        NoteHiddenField(tpl, out);
+        EXPECT_EQ(std::wstring(out), (c.note ? c.note : L"") + explained) << c.parse;
+        EXPECT_STREQ(tpl.Text, c.parse);
+    }
+}
+
+// A refusal says why: a word where a number is wanted.
+TEST_F(Teaching, AWordSelectedForAnAmountIsRefusedWithWhy)
+{
+    CProfile profile;
+    CLearnDialog dialog(&profile, kPurchase);
+    HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    const int at = At(kPurchase, L"pokupka");
+    dialog.Select(at, at + 7);
+    EXPECT_FALSE(dialog.Teach(true));
+    EXPECT_STREQ(dialog.GetResult(), L"выделите число: «pokupka» — не сумма");
+    dialog.Select(at + 2, at + 2);
+    EXPECT_FALSE(dialog.Teach(true));
+    EXPECT_STREQ(dialog.GetResult(), L"выделите число: тапните по сумме в тексте СМС");
+    DestroyWindow(hwnd);
+    EXPECT_EQ(profile.Templates.GetCount(), 0);
+}
+
+// A long SMS is shown whole; a value past what the engine reads is answered with why, one
+// before it is taught.
+TEST_F(Teaching, ALongSmsIsShownWholeAndAValuePastTheEngineIsSaid)
+{
+    std::wstring whole = L"Zorkobank: pokupka 1 250,00 RUB.";
+    while (whole.size() < 262)
+        whole += L" Spasibo, chto vy s nami.";
+    const size_t balanceAt = whole.size();
+    whole += L" Dostupno: 48 310,55 RUB";
+    ASSERT_GT(balanceAt, 259u);
+    const std::wstring engine = whole.substr(0, 259);
+    const struct {
+        const wchar_t* tapOn;
+        size_t from;  // where the text tapped on is searched
+        bool taught;
+    } cases[] = { { L"48 310,55", balanceAt, false }, { L"1 250,00", 0, true } };
+    for (const auto& c : cases) {
+        CProfile profile;
+        CLearnDialog dialog(&profile, engine.c_str(), whole.c_str());
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(TextOf(dialog.GetTextBox()), whole);
+        const int at = static_cast<int>(whole.find(c.tapOn, c.from)) + 1;
+        dialog.Select(at, at);
+        EXPECT_EQ(dialog.Teach(true), c.taught) << testing::PrintToString(std::wstring(dialog.GetResult()));
+        if (!c.taught) {
+            EXPECT_STREQ(dialog.GetResult(), L"за красной чертой: СМС читается только до 259-го знака");
+        }
+        DestroyWindow(hwnd);
+        EXPECT_EQ(profile.Templates.GetCount() > 0, c.taught);
+    }
+}
+
+// What a new profile taught from an SMS is called, and the currency its value shows.
+TEST(NewProfileNames, TheNameAnSmsGivesItself)
+{
+    const struct {
+        const wchar_t* sms;
+        const wchar_t* name;  // null: none
+    } cases[] = {
+        { L"Zorkobank: Dostupno 18 330,65 RUB", L"Zorkobank" },
+        { L"Зоркобанк:Покупка 100 р.", L"Зоркобанк" },
+        { L"Z-Bank.ru: karta *1234", L"Z-Bank.ru" },
+        { L"Balans: 100 RUB", nullptr },  // a label before a number
+        { L"Karta *1234: pokupka", nullptr },
+        { L"900: text", nullptr },
+        { L"Zorkobank", nullptr },
+        { L"Z: text", nullptr },
+        { L"", nullptr },
+        { L"AVeryLongBankNameThatGoesOnAndOn: text", nullptr },
+    };
+    for (const auto& c : cases) {
+        WCHAR name[32] = L"x";
+        EXPECT_EQ(SmsSelfName(c.sms, name), c.name != nullptr) << testing::PrintToString(std::wstring(c.sms));
+        EXPECT_EQ(std::wstring(name), c.name ? c.name : L"") << testing::PrintToString(std::wstring(c.sms));
+    }
+}
+
+TEST(NewProfileNames, TheCurrencyBesideTheValue)
+{
+    const struct {
+        const wchar_t* sms;
+        const wchar_t* value;
+        const wchar_t* currency;
+    } cases[] = {
+        { L"Dostupno 18 330,65 RUB.", L"18 330,65", L"RUB" },
+        { L"Ostatok 500,00 руб. Спасибо", L"500,00", L"руб." },
+        { L"Balance INR 5,000.00 as of", L"5,000.00", L"INR" },
+        { L"Bal: $120.50", L"120.50", L"$" },
+        { L"Остаток 120,50₽", L"120,50", L"₽" },
+        { L"Dostupno 100,00 na karte", L"100,00", L"" },
+        { L"Dostupno 100,00 dlya oplaty", L"100,00", L"" },
+        { L"100,00", L"100,00", L"" },
+        { L"Rs.5000.00 debited", L"5000.00", L"" },
+    };
+    for (const auto& c : cases) {
+        const int start = At(c.sms, c.value);
+        WCHAR currency[8] = L"x";
+        SmsCurrency(c.sms, start, static_cast<int>(wcslen(c.value)), currency);
+        EXPECT_STREQ(currency, c.currency) << testing::PrintToString(std::wstring(c.sms));
+    }
+    WCHAR currency[8] = L"x";
+    SmsCurrency(L"10 RUB", 0, 40, currency);  // a mark past the end
+    EXPECT_STREQ(currency, L"");
+}
+
+// The message box's text, and the box closed as its «ОК» would.
+std::wstring AnswerBox(HWND box)
+{
+    std::wstring text;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        WCHAR cls[16] = L"";
+        GetClassNameW(child, cls, 16);
+        if (_wcsicmp(cls, L"Static") == 0)
+            text += TextOf(child);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return text;
+}
+
+int VisibleDialogsTitled(const wchar_t* title)
+{
+    struct Count {
+        const wchar_t* title;
+        int n;
+    } count = { title, 0 };
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lParam) {
+            Count& c = *reinterpret_cast<Count*>(lParam);
+            if (IsWindowVisible(hwnd) && TextOf(hwnd) == c.title)
+                ++c.n;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.n;
+}
+
+CProfileList& Profiles(CConfigFrame& frame)
+{
+    return *static_cast<CIncomingPage*>(frame.GetPage(PAGE_INCOMING))->GetProfileList();
+}
+
+// «Научить…» from the Today item (a second start with -learn) while a dialog is open over
+// the frame: that dialog comes to the front with a word on what to close first; no second
+// profile dialog opens and the template array it edits stays whole.
+TEST_F(Teaching, ASecondLessonWithADialogOpenSaysWhatToCloseFirst)
+{
+    StoreProfile(0, L"Банк", L"7777", L"Dostupno");
+    SetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Tpl0", L"Text", L"Dostupno: %bm");
+    SetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Tpl0", L"Numb", L"Dostupno");
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Groups", 1);
+    g_Settings.Load();
+    const struct {
+        const wchar_t* open;  // the dialog open when the lesson is asked for
+        bool templateToo;     // the template dialog over the profile dialog
+    } cases[] = { { L"Свойства группы", false }, { L"Свойства разбора", true } };
+    for (const auto& c : cases) {
+        std::wstring said;
+        int profileDialogs = -1;
+        bool inFront = false;
+        std::wstring parse;
+        RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+            TapTab(hwnd, PAGE_INCOMING);
+            auto ask = [&](HWND open) {
+                WhenDialogShows(L"Из СМС", [&](HWND box) { said = AnswerBox(box); });
+                PostMessageW(hwnd, LearnMessage(), 0, 0);
+                Pump(300);
+                inFront = GetForegroundWindow() == open;
+                profileDialogs = VisibleDialogsTitled(L"Свойства группы");
+                parse = Profiles(frame).GetProfile(0)->Templates.GetCount() == 1
+                            ? Profiles(frame).GetProfile(0)->Templates[0].Text
+                            : L"";
+                PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+            };
+            WhenDialogShows(L"Свойства группы", [&](HWND dlg) {
+                if (!c.templateToo) {
+                    ask(dlg);
+                    return;
+                }
+                WhenDialogShows(L"Свойства разбора", [&, dlg](HWND tpl) {
+                    ask(tpl);
+                    PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+                });
+                PostTapOnRow(GetDlgItem(dlg, IDC_PROP_LIST), CProfilePropList::AddTemplateRow + 1);
+            });
+            PostTapOnRow(Profiles(frame).GetHwnd(), 0);
+            TapKey(hwnd, L"Отмена");
+        });
+        EXPECT_EQ(said, std::wstring(L"Сначала закройте «") + c.open + L"», затем снова «Научить…».") << c.open;
+        EXPECT_TRUE(inFront) << c.open;
+        EXPECT_EQ(profileDialogs, 1) << c.open;
+        EXPECT_EQ(parse, L"Dostupno: %bm") << c.open;
+    }
+}
+
+// -learn N names the profile stored as N: after a move not yet applied it is another row.
+TEST_F(Teaching, ALessonAskedForByStoreNumberOpensThatProfile)
+{
+    StoreProfile(0, L"Связь", L"000100", L"Баланс");
+    StoreProfile(1, L"Банк", L"7777", L"Dostupno");
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Groups", 2);
+    g_Settings.Load();
+    for (int stored : { 0, 1 }) {
+        std::wstring opened;
+        RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+            TapTab(hwnd, PAGE_INCOMING);
+            Profiles(frame).SwapProfiles(0, 1);
+            // The lesson finds no SMS to teach from and says so over the profile's dialog,
+            // which then closes.
+            WhenDialogShows(L"Выберите СМС", [&](HWND box) {
+                HWND dlg = GetWindow(box, GW_OWNER);
+                auto* dialog = dynamic_cast<CProfileDialog*>(
+                    reinterpret_cast<CDialogBase*>(GetWindowLongPtrW(dlg, GWLP_USERDATA)));
+                if (dialog && dialog->GetProfileList())
+                    opened = RowValue(*dialog->GetProfileList(), 0);
+                AnswerBox(box);
+                PostMessageW(dlg, WM_COMMAND, IDCANCEL, 0);
+            });
+            PostMessageW(hwnd, LearnMessage(), static_cast<WPARAM>(stored), 0);
+            Pump(200);
+            TapKey(hwnd, L"Отмена");
+        });
+        EXPECT_EQ(opened, stored == 0 ? L"Связь" : L"Банк") << stored;
+    }
 }
 
 // «Отмена» in the dialog leaves the profile as it was.

@@ -120,6 +120,22 @@ TEST_F(DisplayStrings, UpperCaseBuiltInsWinLowerCaseNameVariables)
     EXPECT_EQ(value, 2.0f) << "%c is the first numeric escape; the variable C is never shown";
 }
 
+// The letters the teaching and template dialogs refuse are exactly those whose variable
+// the formatter never shows.
+TEST_F(DisplayStrings, BuiltInEscapeSaysWhichVariablesCannotBeShown)
+{
+    const wchar_t marker[] = L"777.25";
+    for (wchar_t x = 0x21; x < 0x7f; ++x) {
+        p.Variables.Empty();
+        p.Variables.Append(Var(x, 'm', marker));
+        const std::wstring display = std::wstring(L"%") + x;
+        const bool shown = Expand(display) == marker;
+        EXPECT_EQ(IsBuiltInEscape(x), !shown) << char(x);
+    }
+    for (const wchar_t x : { L'C', L'D', L'F', L'G', L'O', L'P', L'S', L'T' })
+        EXPECT_TRUE(IsBuiltInEscape(x)) << char(x);
+}
+
 TEST_F(DisplayStrings, WhichEscapesAreNumeric)
 {
     struct Row {
