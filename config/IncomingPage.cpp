@@ -1,7 +1,7 @@
 #include "IncomingPage.h"
 
 #include "Cfg.h"
-#include "Coverage.h"
+#include "Reading.h"
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "ListRows.h"
