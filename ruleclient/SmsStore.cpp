@@ -89,4 +89,29 @@ bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms
     return true;
 }
 
+void TrimFolder(IMAPIFolder* folder, int histSave)
+{
+    ComPtr<IMAPITable> table;
+    if (FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
+        return;
+    SizedSSortOrderSet(1, oldestFirst) = { 1, 0, 0, { { PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_ASCEND } } };
+    table->SortTable(reinterpret_cast<LPSSortOrderSet>(&oldestFirst), 0);
+    ULONG count = 0;
+    if (FAILED(table->GetRowCount(0, &count)))
+        count = 0;
+    SizedSPropTagArray(1, columns) = { 1, { PR_ENTRYID } };
+    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+    // One more than the excess goes, to leave room for the message about to move in.
+    LONG excess = static_cast<LONG>(count) - histSave + 1;
+    for (LONG i = 0; i < excess; ++i) {
+        RowSet rows;
+        if (FAILED(table->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
+            break;
+        const SPropValue& id = rows->aRow[0].lpProps[0];
+        if (rows->aRow[0].cValues >= 1 && PROP_TYPE(id.ulPropTag) == PT_BINARY) {
+            SBinary bin = id.Value.bin;
+            ENTRYLIST list = { 1, &bin };
+            folder->DeleteMessages(&list, 0, nullptr, 0);
+        }
+    }
 }
