@@ -21,7 +21,8 @@ public:
 
     // Writes profiles, requests, the page shown and the global settings, registers the
     // Today item and tells it to reload.
-    void ApplyAll();
+    // True when everything was written; otherwise the user was told why not.
+    bool ApplyAll();
     // «Из СМС…» for profile n on its newest SMS: the Incoming page, the profile's dialog,
     // the teaching dialog over it.
     void LearnProfile(int n);
