@@ -181,10 +181,12 @@ TEST_F(Store, AnApplyStoppedAfterAnyWriteLeavesTheWholeSetBeforeOrAfter)
         StoreFourProfiles();
         PlanSwapDeleteAdd();
         StopStoreWritesAfter(k);
-        ApplyStoreChange(change);
+        const ApplyOutcome outcome = ApplyStoreChange(change).outcome;
         StopStoreWritesAfter(-1);
         const std::wstring seen = WhatProgramsFind();
         EXPECT_TRUE(seen == before || seen == after) << "stopped after write " << k << ":\n" << seen.c_str();
+        // Said to be applied exactly when it was: a failed write is never taken for success.
+        EXPECT_EQ(outcome == ApplyOutcome::Applied, seen == after) << k;
         sawBefore += seen == before;
         sawAfter += seen == after;
     }
