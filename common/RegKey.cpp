@@ -1,7 +1,91 @@
 #include "RegKey.h"
 
+#include <atomic>
 #include <cstring>
 #include <cwchar>
+
+namespace {
+
+std::atomic<long> g_nStoreWrites(0);
+std::atomic<long> g_nStoreWriteLimit(-1);
+std::atomic<long> g_nStoreWriteFailures(0);
+std::atomic<int> g_nFailingTreeReads(0);
+
+// A status of a write: a failure is counted.
+LONG Counted(LONG status)
+{
+    if (status != ERROR_SUCCESS)
+        ++g_nStoreWriteFailures;
+    return status;
+}
+
+// A deletion of what is not there has not failed.
+LONG CountedDeletion(LONG status)
+{
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        ++g_nStoreWriteFailures;
+    return status;
+}
+
+}  // namespace
+
+bool AllowStoreWrite()
+{
+    const long limit = g_nStoreWriteLimit.load();
+    if (limit >= 0 && g_nStoreWrites.load() >= limit) {
+        ++g_nStoreWriteFailures;
+        return false;
+    }
+    ++g_nStoreWrites;
+    return true;
+}
+
+long StoreWriteFailures()
+{
+    return g_nStoreWriteFailures.load();
+}
+
+void FailStoreTreeReads(int count)
+{
+    g_nFailingTreeReads = count;
+}
+
+bool AllowStoreTreeRead()
+{
+    int left = g_nFailingTreeReads.load();
+    while (left > 0)
+        if (g_nFailingTreeReads.compare_exchange_weak(left, left - 1))
+            return false;
+    return true;
+}
+
+void StopStoreWritesAfter(long count)
+{
+    g_nStoreWrites = 0;
+    g_nStoreWriteLimit = count;
+}
+
+long StoreWriteCount()
+{
+    return g_nStoreWrites.load();
+}
+
+LONG WriteStoreValue(HKEY key, LPCWSTR name, DWORD type, const void* data, DWORD cb)
+{
+    if (!AllowStoreWrite())
+        return ERROR_WRITE_FAULT;
+    return Counted(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), cb));
+}
+
+LONG DeleteStoreTree(HKEY root, LPCWSTR path)
+{
+    return AllowStoreWrite() ? CountedDeletion(RegDeleteTreeW(root, path)) : ERROR_WRITE_FAULT;
+}
+
+LONG DeleteStoreValue(HKEY key, LPCWSTR name)
+{
+    return AllowStoreWrite() ? CountedDeletion(RegDeleteValueW(key, name)) : ERROR_WRITE_FAULT;
+}
 
 LONG CRegKey::Open(HKEY root, LPCWSTR path, REGSAM access)
 {
@@ -16,9 +100,11 @@ LONG CRegKey::Open(HKEY root, LPCWSTR path, REGSAM access)
 LONG CRegKey::Create(HKEY root, LPCWSTR path)
 {
     Close();
+    if (!AllowStoreWrite())
+        return ERROR_WRITE_FAULT;
     HKEY key = nullptr;
-    const LONG status = RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                                        &key, nullptr);
+    const LONG status = Counted(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                                nullptr, &key, nullptr));
     if (status == ERROR_SUCCESS)
         m_key.Reset(key);
     return status;
@@ -87,7 +173,7 @@ LONG CRegKey::WriteRaw(LPCWSTR name, DWORD type, const void* data, DWORD cb) con
 {
     if (!m_key.Get())
         return ERROR_INVALID_HANDLE;
-    return RegSetValueExW(m_key.Get(), name, 0, type, static_cast<const BYTE*>(data), cb);
+    return WriteStoreValue(m_key.Get(), name, type, data, cb);
 }
 
 void ReadFields(const CRegKey& key, const RegField* fields, size_t count)

@@ -39,6 +39,25 @@ private:
     UniqueHKey m_key;
 };
 
+// Every write to the settings store passes one gate: a test stops the store's writes after
+// the k-th, as if the writing program were killed there, and checks what the next start
+// finds. Without a limit every write goes through.
+bool AllowStoreWrite();
+// Writes after the first `count` fail from now on; count < 0 lifts the limit.
+void StopStoreWritesAfter(long count);
+// Writes let through since the limit was last set.
+long StoreWriteCount();
+// Writes that failed (refused by the gate or by the registry) since the process started.
+long StoreWriteFailures();
+// The next `count` reads of a whole key (RegTree) fail, as a key changing under the reading.
+void FailStoreTreeReads(int count);
+bool AllowStoreTreeRead();
+// A value written through the gate.
+LONG WriteStoreValue(HKEY key, LPCWSTR name, DWORD type, const void* data, DWORD cb);
+// Deletions through the gate: a key with its subkeys, one value.
+LONG DeleteStoreTree(HKEY root, LPCWSTR path);
+LONG DeleteStoreValue(HKEY key, LPCWSTR name);
+
 // One field of a record: its registry value name and where it lives in memory.
 enum class FieldKind {
     Text,   // fixed-capacity UTF-16 text, REG_SZ

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool ReadKey(HKEY key, RegTree& tree)
+bool ReadKey(HKEY key, RegTree& tree, LPCWSTR skip)
 {
     DWORD subkeys = 0, values = 0, maxSubkey = 0, maxName = 0, maxData = 0;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, &maxName, &maxData,
@@ -35,10 +35,12 @@ bool ReadKey(HKEY key, RegTree& tree)
             return false;
         RegTree sub;
         sub.name.assign(name.data(), cchName);
+        if (skip && _wcsicmp(sub.name.c_str(), skip) == 0)
+            continue;
         HKEY child = nullptr;
         if (RegOpenKeyExW(key, sub.name.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS)
             continue;  // deleted meanwhile
-        const bool read = ReadKey(child, sub);
+        const bool read = ReadKey(child, sub, nullptr);
         RegCloseKey(child);
         if (!read)
             return false;
@@ -49,22 +51,19 @@ bool ReadKey(HKEY key, RegTree& tree)
     return true;
 }
 
-bool WriteKey(HKEY key, const RegTree& tree)
+bool WriteKey(HKEY key, const RegTree& tree, LPCWSTR keep)
 {
     bool ok = true;
     for (const RegTree::Value& v : tree.values)
-        ok &= RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), static_cast<DWORD>(v.data.size()))
+        ok &= WriteStoreValue(key, v.name.c_str(), v.type, v.data.data(), static_cast<DWORD>(v.data.size()))
               == ERROR_SUCCESS;
     for (const RegTree& sub : tree.subkeys) {
-        HKEY child = nullptr;
-        if (RegCreateKeyExW(key, sub.name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            &child, nullptr)
-            != ERROR_SUCCESS) {
+        CRegKey child;
+        if (child.Create(key, sub.name.c_str()) != ERROR_SUCCESS) {
             ok = false;
             continue;
         }
-        ok &= WriteKey(child, sub);
-        RegCloseKey(child);
+        ok &= WriteKey(child.Get(), sub, nullptr);
     }
     // What the tree does not hold goes last, collected first: deleting while enumerating
     // would skip entries.
@@ -81,43 +80,47 @@ bool WriteKey(HKEY key, const RegTree& tree)
             extra.push_back(n);
     }
     for (const std::wstring& n : extra)
-        RegDeleteValueW(key, n.c_str());
+        ok &= DeleteStoreValue(key, n.c_str()) == ERROR_SUCCESS;
     extra.clear();
     for (DWORD i = 0;; ++i) {
         DWORD cch = static_cast<DWORD>(buffer.size());
         if (RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         const std::wstring n(name, cch);
-        if (std::none_of(tree.subkeys.begin(), tree.subkeys.end(),
-                         [&](const RegTree& s) { return _wcsicmp(s.name.c_str(), n.c_str()) == 0; }))
+        if ((!keep || _wcsicmp(n.c_str(), keep) != 0)
+            && std::none_of(tree.subkeys.begin(), tree.subkeys.end(),
+                            [&](const RegTree& s) { return _wcsicmp(s.name.c_str(), n.c_str()) == 0; }))
             extra.push_back(n);
     }
     for (const std::wstring& n : extra)
-        RegDeleteTreeW(key, n.c_str());
+        ok &= DeleteStoreTree(key, n.c_str()) == ERROR_SUCCESS;
     return ok;
 }
 
 }  // namespace
 
-bool RegTree::Read(HKEY root, const std::wstring& path)
+LONG RegTree::Read(HKEY root, const std::wstring& path, LPCWSTR skip)
 {
     values.clear();
     subkeys.clear();
+    if (!AllowStoreTreeRead())
+        return ERROR_READ_FAULT;
     CRegKey key;
-    if (key.Open(root, path.c_str()) != ERROR_SUCCESS)
-        return false;
-    if (!ReadKey(key.Get(), *this)) {
+    const LONG opened = key.Open(root, path.c_str());
+    if (opened != ERROR_SUCCESS)
+        return opened;
+    if (!ReadKey(key.Get(), *this, skip)) {
         values.clear();
         subkeys.clear();
-        return false;
+        return ERROR_READ_FAULT;
     }
-    return true;
+    return ERROR_SUCCESS;
 }
 
-bool RegTree::WriteOver(HKEY root, const std::wstring& path) const
+bool RegTree::WriteOver(HKEY root, const std::wstring& path, LPCWSTR keep) const
 {
     CRegKey key;
     if (key.Create(root, path.c_str()) != ERROR_SUCCESS)
         return false;
-    return WriteKey(key.Get(), *this);
+    return WriteKey(key.Get(), *this, keep);
 }

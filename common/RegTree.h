@@ -17,10 +17,12 @@ struct RegTree {
     std::vector<Value> values;
     std::vector<RegTree> subkeys;
 
-    // False when the key cannot be opened (the tree is then empty).
-    bool Read(HKEY root, const std::wstring& path);
+    // ERROR_SUCCESS, the status of opening the key (ERROR_FILE_NOT_FOUND: there is none),
+    // or ERROR_READ_FAULT when it changed under the reading; the tree is empty unless read
+    // whole. The subkey `skip` is left out.
+    LONG Read(HKEY root, const std::wstring& path, LPCWSTR skip = nullptr);
     // Creates the key when missing, writes every value and subkey, then deletes the values
-    // and subkeys the tree does not hold: at no moment is the key or a subkey the tree
-    // holds missing.
-    bool WriteOver(HKEY root, const std::wstring& path) const;
+    // and subkeys the tree does not hold (but the subkey `keep`): at no moment is the key
+    // or a subkey the tree holds missing. False when a write failed.
+    bool WriteOver(HKEY root, const std::wstring& path, LPCWSTR keep = nullptr) const;
 };

@@ -2,7 +2,7 @@
 
 #include "AboutPage.h"
 #include "IncomingPage.h"
-#include "RegKey.h"
+#include "ProfileStore.h"
 #include "RequestsPage.h"
 #include "Settings.h"
 #include "Strings.h"
@@ -72,38 +72,53 @@ BOOL CConfigFrame::OnOtherCommand(UINT id)
 
 BOOL CConfigFrame::OnOK()
 {
-    ApplyAll();
-    EndDialog(m_hWnd, IDOK);
+    // Not applied: the program stays open with the user's edits.
+    if (ApplyAll())
+        EndDialog(m_hWnd, IDOK);
     return TRUE;
 }
 
-void CConfigFrame::ApplyAll()
+bool CConfigFrame::ApplyAll()
 {
-    {
-        // The rule client matches no SMS while the profiles are renumbered.
-        const CProfilesLock lock;
-        // The profiles first, then what lies past the new counts is deleted (the pages do
-        // both), and the count is stored last: no moment has fewer profiles than before.
-        for (int i = 0; i < GetPageCount(); ++i)
-            GetPage(i)->OnApply();
-        g_Settings.SaveRequests();
-        g_Settings.Page = GetCurrentPage();
-        // HEIGHT is also the Today item's (its menu fixes it): written only when the System
-        // page changed it, or when none is stored yet. Group is the Incoming page's to move.
-        g_Settings.SaveAllBut({ L"HEIGHT", L"Group", L"Groups" });
-        CRegKey root;
-        const bool heightStored = root.Open(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY) == ERROR_SUCCESS
-                                  && RegQueryValueExW(root.Get(), L"HEIGHT", nullptr, nullptr, nullptr, nullptr)
-                                         == ERROR_SUCCESS;
-        root.Close();
-        if (g_Settings.HEIGHT != m_nAppliedHeight || !heightStored)
-            g_Settings.SaveOnly({ L"HEIGHT" });
-        g_Settings.SaveOnly({ L"Groups" });
-    }
-    // Profiles taught new from an SMS, now stored, take their SMS from the inbox.
-    for (int i = 0; i < GetPageCount(); ++i)
+    StoreChange change;
+    change.settings = &g_Settings;
+    CIncomingPage* incoming = nullptr;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        GetPage(i)->OnApply();
         if (CIncomingPage* page = dynamic_cast<CIncomingPage*>(GetPage(i)))
-            page->FileTaughtSms();
+            incoming = page;
+    }
+    if (incoming)
+        incoming->PlanApply(change);
+    g_Settings.Page = GetCurrentPage();
+    change.withHeight = g_Settings.HEIGHT != m_nAppliedHeight;
+    for (;;) {
+        const ApplyResult result = ApplyStoreChange(change);
+        if (result.outcome == ApplyOutcome::Applied)
+            break;
+        // Nothing was written (or it was put back): the user is told, and the program's
+        // edits stay to be applied again.
+        HWND owner = GetLastActivePopup(m_hWnd);
+        WCHAR text[512];
+        if (result.outcome == ApplyOutcome::Busy) {
+            if (MessageBoxW(owner, LoadStr(IDS_APPLY_BUSY), LoadStr(IDS_APPLY_TITLE), MB_YESNO | MB_ICONQUESTION)
+                == IDYES)
+                continue;
+            return false;
+        }
+        if (result.outcome == ApplyOutcome::ProfileUnread)
+            swprintf(text, _countof(text), LoadStr(IDS_APPLY_UNREAD),
+                     change.profiles[static_cast<size_t>(result.row)].profile->Capt);
+        else
+            wcscpy(text, LoadStr(IDS_APPLY_FAILED));
+        MessageBoxW(owner, text, LoadStr(IDS_APPLY_TITLE), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (incoming) {
+        incoming->Applied();
+        // Profiles taught new from an SMS, now stored, take their SMS from the inbox.
+        incoming->FileTaughtSms();
+    }
     // Switched off from the item's own menu, the item stays off unless the page changed it.
     const int enabled = g_Settings.Enabled != m_nAppliedEnabled ? g_Settings.Enabled
                                                                  : IsTodayItemEnabled(TODAY_ITEM_NAME);
@@ -113,6 +128,7 @@ void CConfigFrame::ApplyAll()
     // closes at once, and must find it set so as not to write its older settings back.
     SetEvent(g_Settings.m_hNewSettingsEvent);
     RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, enabled ? 1 : 0);
+    return true;
 }
 
 UINT LearnMessage()
@@ -237,6 +253,11 @@ bool RunConfigProgram(int learnProfile)
         return false;
     }
     RegisterFrameClass(g_hInstance);
+    {
+        // An Apply killed half-way is put back before anything is read.
+        const CProfilesLock lock(StoreParty::Config);
+        g_Settings.Load();
+    }
 
     CConfigFrame frame(g_Settings.Page);
     LoadChoiceTexts();

@@ -21,7 +21,8 @@ public:
 
     // Writes profiles, requests, the page shown and the global settings, registers the
     // Today item and tells it to reload.
-    void ApplyAll();
+    // True when everything was written; otherwise the user was told why not.
+    bool ApplyAll();
     // «Из СМС…» for the profile stored as n on its newest SMS: the Incoming page, the
     // profile's dialog, the teaching dialog over it. With another dialog open, that one comes
     // to the front with a word on what to close first. A program started for the lesson

@@ -7,9 +7,8 @@
 #include "ListRows.h"
 #include "Profile.h"
 #include "ProfileDialog.h"
-#include "RegKey.h"
-#include "RegTree.h"
 #include "ProfileFile.h"
+#include "ProfileStore.h"
 #include "ProfileTransfer.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -22,23 +21,32 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-std::wstring ProfileKeyPath(int n)
-{
-    WCHAR path[MAX_PATH];
-    NumberedKeyPath(path, PROFILE_KEY_FORMAT, n);
-    return path;
-}
-
-}  // namespace
-
 // --- CProfileList ---------------------------------------------------------------------
 
 void CEditedProfile::SetStored(int n)
 {
     StoredAs = n;
     wcscpy(StoredSms, SMS);
+    StoredItems.Empty();
+    for (int k = 0; k < DisplayItems.GetCount(); ++k)
+        StoredItems.Append(DisplayItems[k]);
+}
+
+bool CEditedProfile::ItemsGiven() const
+{
+    if (StoredItems.GetCount() != DisplayItems.GetCount())
+        return true;
+    for (int k = 0; k < DisplayItems.GetCount(); ++k) {
+        const CDisplayItem& a = DisplayItems[k];
+        const CDisplayItem& b = StoredItems[k];
+        if (wcscmp(a.Capt, b.Capt) != 0 || wcscmp(a.FntN, b.FntN) != 0
+            || memcmp(&a.Fnt, &b.Fnt, sizeof(a.Fnt)) != 0 || a.Clr != b.Clr || a.CrClr != b.CrClr
+            || memcmp(&a.CrV, &b.CrV, sizeof(a.CrV)) != 0 || a.ThClr != b.ThClr || a.Pos.x != b.Pos.x
+            || a.Pos.y != b.Pos.y || a.Stale != b.Stale || a.StClr != b.StClr || a.Alert != b.Alert
+            || a.CrSide != b.CrSide)
+            return true;
+    }
+    return false;
 }
 
 CEditedProfile* CProfileList::GetEdited(int row) const
@@ -221,9 +229,14 @@ BOOL CIncomingPage::InitList()
     m_pList.reset(new (std::nothrow) CProfileList);
     if (!m_pList)
         return FALSE;
-    if (AttachList())
-        while (GetProfileList()->LoadNextProfile()) {
+    if (AttachList()) {
+        // The profiles counted by Groups: keys past it (left by an Apply that stopped) are
+        // not the set's.
+        const CProfilesLock lock(StoreParty::Config);
+        const int count = StoredProfileCount();
+        while (GetProfileList()->GetCount() < count && GetProfileList()->LoadNextProfile()) {
         }
+    }
     return TRUE;
 }
 
@@ -235,66 +248,24 @@ BOOL CIncomingPage::OnDestroy()
     return TRUE;
 }
 
-void CIncomingPage::OnApply()
+void CIncomingPage::PlanApply(StoreChange& change) const
 {
     CProfileList* list = GetProfileList();
     if (!list)
         return;
-    const int rows = list->GetCount();
-    // What the Today item and the rule client keep in a moved profile (display items,
-    // values, the SMS shown, any value this program does not know) is taken as stored now,
-    // before any key is written over, and goes with the profile to its new number.
-    std::vector<RegTree> moved(static_cast<size_t>(rows));
-    std::vector<bool> carried(static_cast<size_t>(rows), false);
-    for (int i = 0; i < rows; ++i) {
-        const CEditedProfile* p = list->GetEdited(i);
-        if (p && p->StoredAs >= 0 && p->StoredAs != i)
-            carried[i] = moved[i].Read(HKEY_CURRENT_USER, ProfileKeyPath(p->StoredAs));
-    }
-    // The new profiles are all written before anything is deleted: no moment has fewer.
-    for (int i = 0; i < rows; ++i) {
-        CEditedProfile* p = list->GetEdited(i);
-        if (!p)
-            continue;
-        CRegKey existing;
-        const bool inPlace = p->StoredAs == i
-                             && existing.Open(HKEY_CURRENT_USER, ProfileKeyPath(i).c_str()) == ERROR_SUCCESS;
-        existing.Close();
-        if (inPlace || carried[i]) {
-            if (carried[i])
-                moved[i].WriteOver(HKEY_CURRENT_USER, ProfileKeyPath(i));
-            p->SaveDefinition(i, wcscmp(p->SMS, p->StoredSms) != 0);
-        } else {
-            // New here: nothing of the profile stored at this number before stays.
-            RegTree().WriteOver(HKEY_CURRENT_USER, ProfileKeyPath(i));
-            p->Save(i);
-            p->RebuildVariables();
-        }
-        p->SaveExamples();
-    }
-    DeleteNumberedKeys(PROFILE_KEY_FORMAT, rows);
+    change.withProfiles = true;
+    change.profiles.clear();
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (CEditedProfile* p = list->GetEdited(i))
+            change.profiles.push_back({ p, p->StoredAs, wcscmp(p->SMS, p->StoredSms) != 0, p->ItemsGiven() });
+}
 
-    // The shown profile keeps being shown under its new number; a deleted one is shown no
-    // more. A message the item has not yet taken names a number of before, too.
-    CSettings stored;
-    const int group = NewNumberOf(stored.Group);
-    if (stored.Group >= 0 && group != stored.Group) {
-        g_Settings.Group = group;
-        g_Settings.SaveOnly({ L"Group" });
-    } else {
-        g_Settings.Group = stored.Group;
-    }
-    if (WaitForSingleObject(stored.m_hNewMsgEvent, 0) == WAIT_OBJECT_0) {
-        const int shown = NewNumberOf(static_cast<int>(GetEventData(stored.m_hNewMsgEvent)));
-        if (shown >= 0) {
-            SetEventData(stored.m_hNewMsgEvent, static_cast<DWORD>(shown));
-            SetEvent(stored.m_hNewMsgEvent);
-        }
-    }
-    for (int i = 0; i < rows; ++i)
+void CIncomingPage::Applied()
+{
+    CProfileList* list = GetProfileList();
+    for (int i = 0; list && i < list->GetCount(); ++i)
         if (CEditedProfile* p = list->GetEdited(i))
             p->SetStored(i);
-    g_Settings.Groups = rows;
 }
 
 int CIncomingPage::NewNumberOf(int stored) const

@@ -7,8 +7,11 @@
 #include "ProfileDialog.h"
 #include "PropHosts.h"
 
+struct StoreChange;
+
 // A profile as the page edits it, with what Apply needs to write only what its user
-// changed: the number it is stored under (-1: not stored yet) and the SMS stored then.
+// changed: the number it is stored under (-1: not stored yet), the SMS and the display
+// items stored then.
 class CEditedProfile : public CProfile {
 public:
     int StoredAs = -1;
@@ -16,9 +19,12 @@ public:
     // Taught new from an SMS of this sender: its SMS the profile reads go to the profile's
     // folder once the profile is stored.
     WCHAR FileFrom[32] = L"";
+    CRecordArray<CDisplayItem> StoredItems;
 
     // Marks the profile as stored under n now.
     void SetStored(int n);
+    // This program gave it other display items than stored (an import, a lesson).
+    bool ItemsGiven() const;
 };
 
 class CProfileList : public CRecordList {
@@ -53,9 +59,10 @@ class CIncomingPage : public CPropPage {
 public:
     BOOL InitList() override;
     BOOL OnDestroy() override;
-    // Writes the profiles (see ConfigFrame::ApplyAll for the order), moves Group with its
-    // profile, and sets g_Settings.Groups for the frame to store last.
-    void OnApply() override;
+    // What Apply writes of the profiles (the store writes it, model/ProfileStore), and
+    // the rows marked as stored once it has.
+    void PlanApply(StoreChange& change) const;
+    void Applied();
 
     // The number a profile stored under `stored` when last loaded or applied has now;
     // -1 when it was deleted (or stored is negative).

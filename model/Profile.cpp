@@ -48,7 +48,7 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
 
 CProfile::CProfile()
     : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
-      ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
+      ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), Id(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
 }
@@ -81,7 +81,7 @@ struct ListKeys {
 
 // The stored values of a profile's own key, named once for reading and writing.
 const size_t kTmplField = 3;
-std::array<RegField, 14> ProfileFields(CProfile& p)
+std::array<RegField, 15> ProfileFields(CProfile& p)
 {
     return { {
         TextField(L"Capt", p.Capt),
@@ -98,34 +98,7 @@ std::array<RegField, 14> ProfileFields(CProfile& p)
         DwordField(L"ValTH", p.ValTime.dwHighDateTime),
         DwordField(L"ValSL", p.ValSent.dwLowDateTime),
         DwordField(L"ValSH", p.ValSent.dwHighDateTime),
-    } };
-}
-
-// What the configuration program defines in the key; the rest of it is the Today item's.
-std::array<RegField, 7> DefinitionFields(CProfile& p)
-{
-    return { {
-        TextField(L"Capt", p.Capt),
-        TextField(L"Numb", p.Numb),
-        TextField(L"Fltr", p.Fltr),
-        TextField(L"Icon", p.Icon),
-        TextField(L"Log", p.Log),
-        TextField(L"LogTmpl", p.LogTmpl),
-        TextField(L"Zero", p.Zero),
-    } };
-}
-
-// What the Today item stores of the SMS it shows.
-std::array<RegField, 7> ShownFields(CProfile& p)
-{
-    return { {
-        TextField(L"Tmpl", p.Tmpl),
-        TextField(L"SMS", p.SMS),
-        DwordField(L"SMS_N", p.SMS_N),
-        DwordField(L"ValTL", p.ValTime.dwLowDateTime),
-        DwordField(L"ValTH", p.ValTime.dwHighDateTime),
-        DwordField(L"ValSL", p.ValSent.dwLowDateTime),
-        DwordField(L"ValSH", p.ValSent.dwHighDateTime),
+        DwordField(L"Id", p.Id),
     } };
 }
 
@@ -154,7 +127,7 @@ void DeleteListPast(const ListKeys& keys, int count)
             past.push_back(name);
     }
     for (const std::wstring& key : past)
-        RegDeleteTreeW(profile.Get(), key.c_str());
+        DeleteStoreTree(profile.Get(), key.c_str());
 }
 
 }  // namespace
@@ -175,7 +148,9 @@ bool CProfile::Load(int n)
     }
     // Tmpl is written for the configuration program and the log, which show the caption
     // of the last template applied; every parse sets it anew, so it is never read back.
-    const std::array<RegField, 14> fields = ProfileFields(*this);
+    // Each profile its own identity; one stored without (before any was given) has none.
+    Id = 0;
+    const std::array<RegField, 15> fields = ProfileFields(*this);
     ReadFields(key, fields.data(), kTmplField);
     ReadFields(key, fields.data() + kTmplField + 1, fields.size() - kTmplField - 1);
 
@@ -203,52 +178,6 @@ void CProfile::Save(int n)
     SaveVariables();
 }
 
-void CProfile::SaveDefinition(int n, bool withSms)
-{
-    if (n >= 0)
-        Index = n;
-    WCHAR path[MAX_PATH];
-    KeyPath(path);
-    CRegKey key;
-    if (key.Create(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
-        return;
-    WriteFields(key, DefinitionFields(*this));
-    if (withSms)
-        key.WriteText(L"SMS", SMS);
-    key.Close();
-    SaveTemplates();
-    DeleteListPast(ListKeys{ Index, L"Tpl" }, Templates.GetCount());
-    // The set of variables follows the templates; their values are the item's, as stored.
-    LoadVariables();
-    RebuildVariables();
-}
-
-bool CProfile::SaveShown()
-{
-    WCHAR path[MAX_PATH];
-    KeyPath(path);
-    CRegKey key;
-    // A profile deleted meanwhile is not made again.
-    if (key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        return false;
-    WriteFields(key, ShownFields(*this));
-    key.Close();
-    SaveDisplayItems();  // the alerts' armed state goes with each item
-    // An SMS of the history is only shown: the values last read stay stored, for the next
-    // SMS that is unread, holds no value or came late, and for the change against them.
-    if (SMS_N == 0)
-        SaveVariables();
-    return true;
-}
-
-bool CProfile::IsStored() const
-{
-    WCHAR path[MAX_PATH];
-    KeyPath(path);
-    CRegKey key;
-    return key.Open(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
-}
-
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile)
 {
     for (int n = 0; n < groups; ++n) {
@@ -270,8 +199,13 @@ void CProfile::LoadTemplates()
 
 void CProfile::SaveTemplates()
 {
-    // Keys beyond the list stay; the configuration program deletes them (SaveDefinition).
+    // Keys beyond the list stay; the configuration program deletes them (TrimTemplates).
     SaveRecordList(Templates, ListKeys{ Index, L"Tpl" });
+}
+
+void CProfile::TrimTemplates()
+{
+    DeleteListPast(ListKeys{ Index, L"Tpl" }, Templates.GetCount());
 }
 
 void CProfile::LoadDisplayItems()

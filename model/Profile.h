@@ -88,18 +88,11 @@ public:
     // n >= 0 picks the profile; n < 0 keeps Index.
     bool Load(int n);
     void Save(int n);
-    // The configuration program's part of profile n (definition, templates, the set of
-    // variables; the SMS only `withSms`): the Today item's display items, the variables'
-    // values, Tmpl, SMS_N and any value not known here stay as stored.
-    void SaveDefinition(int n, bool withSms);
-    // The Today item's part: the SMS shown, Tmpl, SMS_N, the variables. The stored values
-    // are always those of the last SMS read: while an older SMS of the history is shown
-    // (SMS_N not 0) its values stay in memory. Nothing when the profile's key no longer
-    // exists (false).
-    bool SaveShown();
-    bool IsStored() const;
+    // The parts each program writes are chosen in ProfileStore.h.
     void LoadTemplates();
     void SaveTemplates();
+    // Deletes the Tpl keys past the templates, past gaps too.
+    void TrimTemplates();
     void LoadDisplayItems();
     void SaveDisplayItems();
     void LoadVariables();
@@ -154,6 +147,7 @@ public:
     bool Unread;        // the newest SMS was not read (the values are of an older one)
     int LastReading;    // what the last parse read (SmsReadingState)
     int Index;
+    DWORD Id;           // which profile this is, whatever its number (0: none given yet)
     int SMS_N;
     int SmsCount;
     CRecordArray<CParseTemplate> Templates;

@@ -121,22 +121,6 @@ BOOL CSettings::SaveSelected(std::initializer_list<LPCWSTR> names, bool named)
     return TRUE;
 }
 
-CProfilesLock::CProfilesLock() : m_hMutex(CreateMutexW(nullptr, FALSE, PROFILES_MUTEX)), m_bHeld(false)
-{
-    if (m_hMutex) {
-        const DWORD waited = WaitForSingleObject(m_hMutex, 5000);
-        m_bHeld = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    }
-}
-
-CProfilesLock::~CProfilesLock()
-{
-    if (m_bHeld)
-        ReleaseMutex(m_hMutex);
-    if (m_hMutex)
-        CloseHandle(m_hMutex);
-}
-
 void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k)
 {
     swprintf(path, MAX_PATH, format, SETTINGS_ROOT_KEY, k);
@@ -147,7 +131,7 @@ void DeleteNumberedKeys(LPCWSTR format, int from)
     for (int k = from;; ++k) {
         WCHAR path[MAX_PATH];
         NumberedKeyPath(path, format, k);
-        if (RegDeleteTreeW(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
+        if (DeleteStoreTree(HKEY_CURRENT_USER, path) != ERROR_SUCCESS)
             break;
     }
 }

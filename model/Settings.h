@@ -70,20 +70,6 @@ private:
 // (Saldovik.dll, Cfg.exe, the test programs). The model itself does not use it.
 extern CSettings g_Settings;
 
-// PROFILES_MUTEX held for the object's life (or up to a few seconds' wait for it: a party
-// that died holding it, or hangs, stops no other for long).
-class CProfilesLock {
-public:
-    CProfilesLock();
-    ~CProfilesLock();
-    CProfilesLock(const CProfilesLock&) = delete;
-    CProfilesLock& operator=(const CProfilesLock&) = delete;
-
-private:
-    HANDLE m_hMutex;
-    bool m_bHeld;
-};
-
 // Path of key k of a numbered list under the root key.
 void NumberedKeyPath(WCHAR (&path)[MAX_PATH], LPCWSTR format, int k);
 

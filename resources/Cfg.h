@@ -156,3 +156,9 @@
 #define IDS_IMPORT_KEEP        1033
 #define IDS_IMPORT_UPDATE      1035
 #define IDS_IMPORT_LOG         1037
+
+// Apply that could not be done: what the user is told.
+#define IDS_APPLY_TITLE        1201
+#define IDS_APPLY_BUSY         1203
+#define IDS_APPLY_UNREAD       1205
+#define IDS_APPLY_FAILED       1207

@@ -2,6 +2,7 @@
 
 #include "LogWriter.h"
 #include "Profile.h"
+#include "ProfileStore.h"
 #include "Settings.h"
 #include "SmsStore.h"
 #include "StoreEntry.h"
@@ -109,29 +110,40 @@ STDMETHODIMP CRuleClient::ProcessMessage(IMsgStore* pMsgStore, ULONG cbMsg, LPEN
     LPCWSTR text = TextOf(subject.Get());
     LPCWSTR from = TextOf(sender.Get());
 
+    CSettings settings;  // the events; Groups and HistSave as stored when matched
+    CProfile profile;
+    int match = -1;
     {
-        // Held until the item is told the profile's number: the configuration program
-        // renumbers the profiles only in between.
-        const CProfilesLock lock;
-        CSettings settings;  // Groups and HistSave as stored now
-        CProfile profile;
+        // Matched against a whole set only. Not had in time (an Apply hangs): the SMS is
+        // left in the inbox, unfiled, where the user still reads it.
+        const CProfilesLock lock(StoreParty::RuleClient);
+        if (!lock.Held())
+            return S_OK;
+        settings.Load();
         DebugLine(text);
-        int match = FindMatchingProfile(settings.Groups, text, from, profile);
+        match = FindMatchingProfile(settings.Groups, text, from, profile);
+    }
+    if (match < 0)
+        return S_OK;
 
-        if (match >= 0) {
-            if (FileMessage(pMsgStore, cbMsg, lpMsg, cbDestFolder, lpDestFolder, profile, settings.HistSave)) {
-                if (pulEventType)
-                    *pulEventType = fnevObjectMoved;
-                if (pHandled)
-                    *pHandled = MRC_HANDLED_DONTCONTINUE;
-            }
-            SetEventData(settings.m_hNewMsgEvent, static_cast<DWORD>(match));
+    if (FileMessage(pMsgStore, cbMsg, lpMsg, cbDestFolder, lpDestFolder, profile, settings.HistSave)) {
+        if (pulEventType)
+            *pulEventType = fnevObjectMoved;
+        if (pHandled)
+            *pHandled = MRC_HANDLED_DONTCONTINUE;
+    }
+    {
+        // An Apply between the match and now may have renumbered the profile: the item is
+        // told the number it has now (none when it was deleted).
+        const CProfilesLock lock(StoreParty::RuleClient);
+        const int n = lock.Held() ? LocateProfile(match, profile.Id) : -1;
+        if (n >= 0) {
+            SetEventData(settings.m_hNewMsgEvent, static_cast<DWORD>(n));
             EventModify(settings.m_hNewMsgEvent, EVENT_SET);
-
-            if (g_Settings.WAV[0])
-                PlaySoundW(g_Settings.WAV, nullptr, SND_FILENAME | SND_ASYNC);
-            StartVibration(g_Settings.Vibro);
         }
     }
+    if (g_Settings.WAV[0])
+        PlaySoundW(g_Settings.WAV, nullptr, SND_FILENAME | SND_ASYNC);
+    StartVibration(g_Settings.Vibro);
     return S_OK;
 }

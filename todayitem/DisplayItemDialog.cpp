@@ -1,6 +1,7 @@
 #include "DisplayItemDialog.h"
 
 #include "Lifecycle.h"
+#include "ProfileStore.h"
 #include "Strings.h"
 #include "TodayItem.h"
 
@@ -30,29 +31,26 @@ BOOL CDisplayItemDialog::InitList()
 
 namespace {
 
-// Puts an item from the dialog into profile `profile`: over item `index`, or appended when
-// index is -1. The Today screen keeps polling while the dialog is up, so a new SMS may have
-// made another profile the shown one: the item then goes to the profile it was made in,
-// straight to the registry, never into the one shown now.
-void StoreItem(int profile, int index, const CDisplayItem& item)
+// Puts an item from the dialog into the profile it was made in (number and identity when
+// the dialog opened): over item `index`, or appended when index is -1. Still the shown
+// one, it is stored by the save after the menu; should another have become the shown
+// one, the item goes straight to the registry, into its own profile wherever an Apply
+// put it, never into the one shown now nor into one that took its number.
+void StoreItem(int profile, DWORD id, int index, const CDisplayItem& item)
 {
-    CProfile other;
-    const bool shown = g_Profile.Index == profile;
-    CProfile& target = shown ? g_Profile : other;
-    if (!shown) {
-        other.Index = profile;
-        if (!other.IsStored())
-            return;  // deleted meanwhile: not made again
-        other.LoadDisplayItems();
-    }
-    if (index < 0)
-        target.DisplayItems.Append(item);
-    else if (index < target.DisplayItems.GetCount())
-        target.DisplayItems[index] = item;
+    auto put = [&](CRecordArray<CDisplayItem>& items) {
+        if (index < 0)
+            items.Append(item);
+        else if (index < items.GetCount())
+            items[index] = item;
+        else
+            return false;  // gone meanwhile
+        return true;
+    };
+    if (g_Profile.Index == profile && g_Profile.Id == id)
+        put(g_Profile.DisplayItems);
     else
-        return;  // gone meanwhile
-    if (!shown)
-        other.SaveDisplayItems();
+        ChangeStoredDisplayItems(profile, id, put);
 }
 
 }  // namespace
@@ -62,14 +60,15 @@ void NewDisplayItem()
     CDisplayItem item;
     item.SetDefaults();
     const int profile = g_Profile.Index;
+    const DWORD id = g_Profile.Id;
     CDisplayItemDialog dialog(item);
     if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) != IDOK)
         return;
     // Below everything painted so far.
     dialog.m_Item.Pos.y = static_cast<SHORT>(g_nAutoHeight);
-    StoreItem(profile, -1, dialog.m_Item);
+    StoreItem(profile, id, -1, dialog.m_Item);
     g_Settings.HEIGHT = -1;
-    g_Settings.SaveOnly({ L"HEIGHT" });
+    SaveItemSettings(g_Settings, ITEM_HEIGHT);
 }
 
 void EditDisplayItem(int index)
@@ -77,6 +76,7 @@ void EditDisplayItem(int index)
     if (index < 0 || index >= g_Profile.DisplayItems.GetCount())
         return;
     const int profile = g_Profile.Index;
+    const DWORD id = g_Profile.Id;
     const CDisplayItem before = g_Profile.DisplayItems[index];
     CDisplayItemDialog dialog(before);
     if (DoModal(&dialog, g_hInstance, CDisplayItemDialog::IDD, nullptr) != IDOK)
@@ -85,5 +85,5 @@ void EditDisplayItem(int index)
     // value past it alerts.
     if (dialog.m_Item.CrV != before.CrV || (dialog.m_Item.Alert && !before.Alert))
         dialog.m_Item.CrSide = CRITICAL_SIDE_NONE;
-    StoreItem(profile, index, dialog.m_Item);
+    StoreItem(profile, id, index, dialog.m_Item);
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "LogWriter.h"
+#include "ProfileStore.h"
 #include "SaldovikDll.h"
 #include "Strings.h"
 #include "TodayItem.h"
@@ -21,12 +22,21 @@ DWORD LocalTimeSeconds()
 
 void ReloadSettings()
 {
-    g_Settings.Load();
-    g_Settings.LoadRequests();
-    // A negative Group keeps the profile's current number (0 after start); one deleted
-    // meanwhile gives way to the first.
-    if (!g_Profile.Load(g_Settings.Group))
-        g_Profile.Load(0);
+    {
+        // Read from a whole set only (an Apply killed half-way is put back first); while
+        // one is being written, read again at the next poll.
+        const CProfilesLock lock(StoreParty::Item);
+        if (lock.Held()) {
+            g_Settings.Load();
+            g_Settings.LoadRequests();
+            // A negative Group keeps the profile's current number (0 after start); one
+            // deleted meanwhile gives way to the first.
+            if (!g_Profile.Load(g_Settings.Group))
+                g_Profile.Load(0);
+        } else {
+            SetEvent(g_Settings.m_hNewSettingsEvent);
+        }
+    }
     ReadShownMessage();
     SelectResourceModule();
     g_pszNo = LoadStr(IDS_NO);

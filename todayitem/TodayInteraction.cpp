@@ -2,6 +2,7 @@
 
 #include "DisplayItemDialog.h"
 #include "LogWriter.h"
+#include "ProfileStore.h"
 #include "SaldovikDll.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -80,9 +81,9 @@ LRESULT OnButtonDown(LPARAM lParam)
     }
     if (RecogniseGesture(x, y) == GN_CONTEXTMENU) {
         ShowContextMenu(x, y, false);
-        // A profile deleted meanwhile is not made again.
-        if (g_Profile.IsStored())
-            g_Profile.SaveDisplayItems();
+        // Into the profile shown, wherever an Apply meanwhile put it; a deleted one is not
+        // made again.
+        SaveShownProfile(g_Profile, SHOWN_ITEMS);
         g_nHitItem = 0;
         if (GetCapture() == g_hwndItem)
             ReleaseCapture();
@@ -141,7 +142,7 @@ LRESULT OnUserNavigation(WPARAM key)
     if (g_Profile.SMS_N != 0 && g_Settings.HistTOut > 0)
         g_tHistoryShown = LocalTimeSeconds();
     ReadShownMessage();
-    g_Profile.SaveShown();
+    SaveShownProfile(g_Profile);
     Repaint();
     return TRUE;
 }
@@ -156,14 +157,19 @@ LRESULT OnAction()
 
 void NextGroup()
 {
-    g_Settings.Group = g_Settings.Group < g_Settings.Groups - 1 ? g_Settings.Group + 1 : 0;
-    // The configuration program may have removed profiles since the item last loaded: a
-    // number that no longer exists is not stored.
-    if (!g_Profile.Load(g_Settings.Group)) {
-        g_Settings.Group = 0;
-        g_Profile.Load(0);
+    {
+        const CProfilesLock lock(StoreParty::Item);
+        if (!lock.Held())
+            return;  // an Apply is writing the profiles: the user taps again
+        g_Settings.Group = g_Settings.Group < g_Settings.Groups - 1 ? g_Settings.Group + 1 : 0;
+        // The configuration program may have removed profiles since the item last loaded: a
+        // number that no longer exists is not stored.
+        if (!g_Profile.Load(g_Settings.Group)) {
+            g_Settings.Group = 0;
+            g_Profile.Load(0);
+        }
+        SaveItemSettings(g_Settings, ITEM_GROUP);
     }
-    g_Settings.SaveOnly({ L"Group" });
     ReadShownMessage();
     Repaint();
 }
@@ -215,7 +221,7 @@ void RunMenuCommand(UINT id)
         break;
     case IDM_FIX_HEIGHT:
         g_Settings.HEIGHT = g_Settings.HEIGHT < 0 ? g_nAutoHeight : -1;
-        g_Settings.SaveOnly({ L"HEIGHT" });
+        SaveItemSettings(g_Settings, ITEM_HEIGHT);
         break;
     case IDM_DISABLE:
         RegisterTodayItem(TODAY_ITEM_NAME, SALDOVIK_DLL_PATH, 1, 2, 0);

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Image.h"
 #include "LogWriter.h"
+#include "ProfileStore.h"
 #include "SaldovikDll.h"
 #include "Screen.h"
 #include "Settings.h"
@@ -34,7 +35,7 @@ void ShowNewest(bool fresh)
     g_Profile.SMS_N = HIST_NEWEST;
     if (g_Profile.ReadMessage() && g_Profile.AcceptNewest(g_Profile.LastReading) && fresh)
         AlertCrossings();
-    g_Profile.SaveShown();
+    SaveShownProfile(g_Profile);
 }
 
 }  // namespace
@@ -89,9 +90,19 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
     if (WaitForSingleObject(g_Settings.m_hNewMsgEvent, 0) == WAIT_OBJECT_0) {
         DebugLine(L"m_hNewMsgEvent");
         const int n = static_cast<int>(GetEventData(g_Settings.m_hNewMsgEvent));
-        // A profile whose key vanished meanwhile: nothing is read, saved or logged.
-        if (n < 0 || !g_Profile.Load(n))
-            return TRUE;
+        {
+            // Loaded from a whole set only: while an Apply writes, the signal waits for the
+            // next poll.
+            const CProfilesLock lock(StoreParty::Item);
+            if (!lock.Held()) {
+                SetEventData(g_Settings.m_hNewMsgEvent, static_cast<DWORD>(n));
+                SetEvent(g_Settings.m_hNewMsgEvent);
+                return FALSE;
+            }
+            // A profile whose key vanished meanwhile: nothing is read, saved or logged.
+            if (n < 0 || !g_Profile.Load(n))
+                return TRUE;
+        }
         g_AnswerWatch.Filed(g_Profile.Numb);
         ShowNewest(true);
         g_Profile.WriteMessageLog();
@@ -138,7 +149,7 @@ LRESULT CALLBACK TodayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (WaitForSingleObject(g_Settings.m_hNewSettingsEvent, 0) == WAIT_OBJECT_0)
             SetEvent(g_Settings.m_hNewSettingsEvent);
         else
-            g_Settings.SaveOnly({ L"HEIGHT", L"Group" });
+            SaveItemSettings(g_Settings, ITEM_HEIGHT | ITEM_GROUP);
         g_hbmBadges.Reset();
         DllUnregisterServer();
         if (g_hwndItem == hwnd)

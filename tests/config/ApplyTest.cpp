@@ -4,13 +4,19 @@
 #include "ConfigFixture.h"
 
 #include "IncomingPage.h"
+#include "LearnDialog.h"
+#include "LockHolder.h"
+#include "ModalDriver.h"
+#include "RegKey.h"
 #include "Profile.h"
+#include "ProfileStore.h"
 #include "ShellTestWindows.h"
 #include "aygshell.h"
 #include "kfuncs.h"
 #include "shellscreen.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -173,7 +179,7 @@ TEST_F(Apply, DeletingTheShownLastProfileLeavesNothingOfItToComeBack)
     CProfile held;
     held.Index = 1;
     wcscpy(held.SMS, L"Карта: 5");
-    EXPECT_FALSE(held.SaveShown());
+    EXPECT_FALSE(SaveShownProfile(held));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, ProfileKey(1)));
     g_Settings.Load();
     int rows = -1;
@@ -199,7 +205,7 @@ TEST_F(Apply, NoSmsFiledWhileProfilesAreRewrittenAgainAndAgainIsLeftUnfiled)
     std::thread client([&] {
         while (!stop) {
             for (int i = 0; i < 3; ++i) {
-                const CProfilesLock lock;
+                const CProfilesLock lock(StoreParty::RuleClient);
                 CSettings stored;
                 CProfile profile;
                 const std::wstring text = std::wstring(L"SMS ") + fltr[i] + L" 12";
@@ -226,6 +232,77 @@ TEST_F(Apply, NoSmsFiledWhileProfilesAreRewrittenAgainAndAgainIsLeftUnfiled)
     EXPECT_EQ(unfiled.load(), 0);
     EXPECT_EQ(misfiled.load(), 0);
     EXPECT_EQ(GetDword(HKEY_CURRENT_USER, kRoot, L"Groups"), 3u);
+}
+
+// An Apply that cannot be done writes nothing, says why, and leaves the program open with
+// the user's edits: the lock held past the wait (the user may wait on), a moved profile
+// whose key cannot be read.
+TEST_F(Apply, AnApplyThatCannotBeDoneSaysSoAndWritesNothing)
+{
+    const struct {
+        const char* what;
+        bool hold;
+        int failingReads;
+        int answer;  // to the question whether to wait on; 0: nothing asked
+        const wchar_t* said;
+        bool written;
+    } cases[] = {
+        { "held, the user gives up", true, 0, IDNO, L"Подождать ещё?", false },
+        { "held, the user waits on", true, 0, IDYES, L"Подождать ещё?", true },
+        { "a moved profile not read", false, 100, 0, L"Группа «Банк!» не прочитана", false },
+    };
+    LockWaits().config = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreTwoProfiles();
+        std::unique_ptr<LockHolder> holder(c.hold ? new LockHolder : nullptr);
+        std::wstring said;
+        const INT_PTR result = RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+            TapTab(hwnd, PAGE_INCOMING);
+            Profiles(frame).RunCommand(IDM_LIST_UP, 1);
+            wcscpy(Profiles(frame).GetProfile(0)->Capt, L"Банк!");
+            FailStoreTreeReads(c.failingReads);
+            WhenDialogShows(L"Настройки не сохранены", [&](HWND box) {
+                said = TextOf(GetDlgItem(box, 0xFFFF));
+                if (c.answer == IDYES)
+                    holder->Release();
+                PostMessageW(box, WM_COMMAND, c.answer ? c.answer : IDOK, 0);
+            });
+            TapKey(hwnd, nullptr);
+            FailStoreTreeReads(0);
+            if (IsWindowVisible(hwnd))
+                TapKey(hwnd, L"Отмена");
+        });
+        holder.reset();
+        EXPECT_NE(said.find(c.said), std::wstring::npos);
+        EXPECT_EQ(result, c.written ? IDOK : IDCANCEL) << "ok closes the program only once applied";
+        EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0), L"Capt"), c.written ? L"Банк!" : L"Связь");
+        EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1), L"Capt"), c.written ? L"Связь" : L"Банк");
+    }
+    LockWaits().config = 5000;
+}
+
+// Display items this program gives a stored profile are written at Apply: a lesson that
+// gives a profile without any its %b item (an import's update is checked with imports).
+TEST_F(Apply, ALessonOnAStoredProfileKeepsTheItemItGives)
+{
+    StoreProfile(0, L"Банк", L"", L"Dostupno");
+    g_Settings.Load();
+    bool taught = false;
+    RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+        const wchar_t sms[] = L"Dostupno sredstv: 52 200,65 RUB";
+        CLearnDialog dialog(Profiles(frame).GetProfile(0), sms);
+        HWND learn = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_NE(learn, nullptr);
+        const int at = static_cast<int>(wcsstr(sms, L"52 200") - sms) + 1;
+        dialog.Select(at, at);
+        taught = dialog.Teach(true);
+        DestroyWindow(learn);
+        TapKey(hwnd, nullptr);
+    });
+    ASSERT_TRUE(taught);
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\TI0", L"Capt"), L"%b");
+    EXPECT_FALSE(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Tpl0", L"Text").empty());
 }
 
 TEST_F(Apply, ANegativeStoredPageOpensTheFirstPage)

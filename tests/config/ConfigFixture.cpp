@@ -2,6 +2,7 @@
 
 #include "AboutPage.h"
 #include "IncomingPage.h"
+#include "ProfileStore.h"
 #include "RequestsPage.h"
 #include "Screen.h"
 #include "ShellTestWindows.h"
@@ -108,6 +109,17 @@ int ConfigTest::ReloadRequests()
     const int count = g_reloadRequests;
     g_reloadRequests = 0;
     return count;
+}
+
+bool ApplyProfiles(CIncomingPage& page)
+{
+    StoreChange change;
+    change.settings = &g_Settings;
+    page.PlanApply(change);
+    if (ApplyStoreChange(change).outcome != ApplyOutcome::Applied)
+        return false;
+    page.Applied();
+    return true;
 }
 
 std::wstring ProfileKey(int n)

@@ -41,6 +41,11 @@ protected:
     HANDLE settingsEvent = nullptr;
 };
 
+class CIncomingPage;
+// Applies what the page holds as the frame's Apply does (the process's settings with it);
+// true when it was written.
+bool ApplyProfiles(CIncomingPage& page);
+
 // The settings key path of profile n, request k.
 std::wstring ProfileKey(int n);
 std::wstring RequestKey(int k);

@@ -97,7 +97,7 @@ TEST_F(IncomingPage, MovingTheThirdProfileUpRenumbersTheStoredKeys)
     ASSERT_EQ(List().GetCount(), 4);
     List().RunCommand(IDM_LIST_UP, 2);
     List().RunCommand(IDM_LIST_DELETE, 3);
-    page.OnApply();
+    ASSERT_TRUE(ApplyProfiles(page));
     g_Settings.Save();
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0), L"Capt"), L"первый");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1), L"Capt"), L"третий");

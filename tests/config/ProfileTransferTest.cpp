@@ -167,7 +167,7 @@ TEST_F(ProfileTransfer, ImportAddsTheProfileItsRequestAndAskedForTheLogPath)
         EXPECT_EQ(g_Settings.Requests.GetCount(), 1) << "the same request is not added twice";
     }
     // Apply writes what the import put into the list.
-    page.OnApply();
+    ASSERT_TRUE(ApplyProfiles(page));
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1), L"Capt"), L"Баланс 2");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1) + L"\\TI0", L"Capt"), L"%b руб.");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(1) + L"\\Ex1", L"Text"), L"Остаток: 12.00 руб.")
@@ -239,7 +239,9 @@ TEST_F(ProfileTransfer, TheSameNumberIsUpdatedOnlyWhenTheUserSaysSo)
         if (c.answer == IDNO)
             List().RemoveProfile(1);  // the next case updates, and would be asked about two
     }
-    page.OnApply();
+    ASSERT_TRUE(ApplyProfiles(page));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\TI0", L"Capt"), L"%b руб.")
+        << "the display item of the update is stored";
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0), L"SMS"), L"Баланс: 5.00 руб.");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Var0", L"WV"), L"5.00");
     EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Tpl0", L"Text"), L"Баланс: %bm руб.");

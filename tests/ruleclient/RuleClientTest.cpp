@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "LogWriter.h"
+#include "LockHolder.h"
 #include "Profile.h"
+#include "ProfileStore.h"
+#include "RegKey.h"
 #include "RuleClient.h"
 #include "Settings.h"
 #include "StoreHelpers.h"
@@ -10,6 +13,7 @@
 #include "nled.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -295,6 +299,69 @@ TEST_F(RuleClientTest, StrangersTextsOfAnyLengthAndContentAreFiledAndLogged)
     EXPECT_NE(content.str().find("\xC8\xF2\xEE\xE3\xEE\n"), std::string::npos) << "the keyword line, in code page 1251";
     if (!hadLog)
         DeleteFileW(DEBUG_LOG_FILE);
+}
+
+// The lock shared with the configuration program's Apply: an SMS is matched only against
+// a whole set. A holder that outlasts the wait leaves the SMS in the inbox, said in the
+// debug log; an Apply killed half-way is put back before the match.
+TEST_F(RuleClientTest, AnSmsIsNeverFiledAgainstASetBeingWritten)
+{
+    TestFolder a(s), b(s);
+    const struct {
+        const char* what;
+        bool hold;     // another party holds the lock past the wait
+        bool halfway;  // an Apply swapping the two profiles stopped half-way
+        bool filed;
+    } cases[] = {
+        { "the lock free", false, false, true },
+        { "the lock held past the wait", true, false, false },
+        { "an Apply stopped half-way", false, true, true },
+    };
+    LockWaits().ruleClient = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str());
+        Settings(2, 10);
+        Profile(0, a.name, L"", L"alpha");
+        Profile(1, b.name, L"", L"beta");
+        if (c.halfway) {
+            CProfile first, second;
+            first.Load(0);
+            second.Load(1);
+            CSettings settings;
+            StoreChange swap;
+            swap.withProfiles = true;
+            swap.settings = &settings;
+            swap.profiles = { { &second, 1, false, false }, { &first, 0, false, false } };
+            StopStoreWritesAfter(20);  // the copy made, the first profile written over
+            ApplyStoreChange(swap);
+            StopStoreWritesAfter(-1);
+            ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kRoot + L"\\ApplyBefore"));
+        }
+        std::unique_ptr<LockHolder> holder(c.hold ? new LockHolder : nullptr);
+        g_Settings.Dbg = 1;
+        DeleteFileW(DEBUG_LOG_FILE);
+        const std::wstring text = L"beta 5, case " + std::to_wstring(&c - cases);
+        Outcome o = Deliver(text, L"+7");
+        g_Settings.Dbg = 0;
+        holder.reset();
+        std::ifstream log(DEBUG_LOG_FILE, std::ios::binary);
+        std::stringstream content;
+        content << log.rdbuf();
+        log.close();
+        DeleteFileW(DEBUG_LOG_FILE);
+        EXPECT_EQ(o.handled, c.filed ? MRC_HANDLED_DONTCONTINUE : MRC_NOT_HANDLED);
+        EXPECT_EQ(o.signalled, c.filed);
+        if (c.filed)
+            EXPECT_EQ(o.data, 1u) << "beta's number in the whole set";
+        EXPECT_EQ(InInbox(text), !c.filed);
+        EXPECT_EQ(content.str().find("profiles lock not had") != std::string::npos, c.hold);
+        EXPECT_EQ(GetString(HKEY_CURRENT_USER, kRoot + L"\\SMS1", L"Fltr"), L"beta") << "the set before stands";
+        EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kRoot + L"\\ApplyBefore"));
+    }
+    LockWaits().ruleClient = 30000;
+    EXPECT_EQ(InFolder(b.name).size(), 2u);
+    EXPECT_TRUE(InFolder(a.name).empty());
 }
 
 TEST(RuleClient, InitializeAsksForWriteAccess)
