@@ -5,6 +5,7 @@
 #include "AnswerWatch.h"
 #include "DisplayFormat.h"
 #include "Profile.h"
+#include "ProfileStore.h"
 #include "Reading.h"
 #include "Settings.h"
 #include "TestSupport.h"
@@ -335,7 +336,7 @@ TEST_F(NewSms, BrowsingTheHistoryLeavesTheValuesLastRead)
         p.Time = p.Sent = Ft(kBase + kMinute);
         p.SMS_N = 1;
         p.ParseMessage();
-        ASSERT_TRUE(p.SaveShown());
+        ASSERT_TRUE(SaveShownProfile(p));
         EXPECT_EQ(Show(L"%b|%^b"), L"237.50|") << c.name << ": the browsed SMS is shown, without a change";
 
         // The new SMS, as the item reads it from a fresh load of the profile.
@@ -347,7 +348,7 @@ TEST_F(NewSms, BrowsingTheHistoryLeavesTheValuesLastRead)
         item.SMS_N = 0;
         item.LoadExamples();  // as reading it from the store does
         EXPECT_EQ(item.AcceptNewest(item.ParseMessage()), c.taken) << c.name;
-        ASSERT_TRUE(item.SaveShown());
+        ASSERT_TRUE(SaveShownProfile(item));
         EXPECT_EQ(item.Unread, c.unread) << c.name;
         EXPECT_EQ(Expand(item, L"%b|%^b", kBase), c.shown) << c.name;
         CProfile reloaded;

@@ -271,8 +271,9 @@ TEST_F(Store, TheItemsSaveLandsInTheProfileItReadOrNowhere)
             EXPECT_EQ(std::wstring(p.SMS) == L"kwB 99", own) << n;
             EXPECT_EQ(HasItem(p, L"from the item"), own) << n;
         }
-        if (c.lands >= 0)
+        if (c.lands >= 0) {
             EXPECT_EQ(item.Index, c.lands) << "the item follows its profile";
+        }
     }
 }
 

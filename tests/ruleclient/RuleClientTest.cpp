@@ -352,8 +352,9 @@ TEST_F(RuleClientTest, AnSmsIsNeverFiledAgainstASetBeingWritten)
         DeleteFileW(DEBUG_LOG_FILE);
         EXPECT_EQ(o.handled, c.filed ? MRC_HANDLED_DONTCONTINUE : MRC_NOT_HANDLED);
         EXPECT_EQ(o.signalled, c.filed);
-        if (c.filed)
+        if (c.filed) {
             EXPECT_EQ(o.data, 1u) << "beta's number in the whole set";
+        }
         EXPECT_EQ(InInbox(text), !c.filed);
         EXPECT_EQ(content.str().find("profiles lock not had") != std::string::npos, c.hold);
         EXPECT_EQ(GetString(HKEY_CURRENT_USER, kRoot + L"\\SMS1", L"Fltr"), L"beta") << "the set before stands";
