@@ -20,7 +20,6 @@ e2e_begin learn-e2e
 S=1 HIRES=()
 if [ "${LEARN_HIRES:-0}" = 1 ]; then S=2 HIRES=(--hires); fi
 tap() { "$CTL" tap $(($1 * S)) $(($2 * S)); }
-drag() { "$CTL" drag $(($1 * S)) $(($2 * S)) $(($3 * S)) $(($4 * S)); }
 # The tabs above the soft-key bar, the first row of a list, the SMS text at the top of the
 # teaching dialog (two lines of about 40 characters).
 TABS=278 ROW0=45 TEXT1=36 TEXT2=46
@@ -114,12 +113,13 @@ within "$E2E_WAIT" item_is "7777 9999.00 RUB" unread || fail "an SMS of another 
 shot learn-unread
 tap 6 6; "$CTL" menu 5
 front_is "Из СМС" "«Научить…» in the item's menu"
-# The amount selected with the stylus, dragged across it from its first digit to its last.
-drag 66 $TEXT1 128 $TEXT1
+# The amount selected with the stylus, dragged across it from its first digit to its last
+# (the large screen's font is a little narrower than twice the small one's).
+if [ "$S" = 1 ]; then "$CTL" drag 66 $TEXT1 128 $TEXT1; else "$CTL" drag 132 $((TEXT1 * 2)) 248 $((TEXT1 * 2)); fi
 "$CTL" ok
 front_is Today "the lesson's one «ok»"
 [ "$(recorded "$KEY\\SMS1\\Ex2" Start),$(recorded "$KEY\\SMS1\\Ex2" Len)" = 9,9 ] ||
-    fail "the dragged selection is not the example's value «12 345,00»"
+    fail "the dragged selection is not the example's value «12 345,00» (start, length: $(recorded "$KEY\\SMS1\\Ex2" Start), $(recorded "$KEY\\SMS1\\Ex2" Len))"
 within "$E2E_WAIT" item_is "7777 12345.00 RUB" current || fail "the SMS taught from the Today screen is not shown read: «$(item_now)»"
 # Every kind taught is still read: the first kind again.
 "$CTL" sms 7777 "Karta *1234: pokupka 99,00 RUB. Dostupno: 9 900,00 RUB" || fail "the sixth SMS was not accepted"
