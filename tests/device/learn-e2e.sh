@@ -24,7 +24,7 @@ tap() { "$CTL" tap $(($1 * S)) $(($2 * S)); }
 # teaching dialog (two lines of about 40 characters).
 TABS=278 ROW0=45 TEXT1=36 TEXT2=46
 # The teaching dialog's rows «Здесь нет значения» and «Что выходит» (their values).
-NONE_ROW=214 RESULT_ROW=240
+NONE_ROW=229 RESULT_ROW=262
 KEY='HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik'
 CFG='C:\Program Files\Zarnik\Saldovik\Cfg.exe'
 
