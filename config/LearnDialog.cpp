@@ -588,15 +588,21 @@ bool TeachNewProfile(HWND list, CProfile& profile)
         return false;
     const StoredSms& sms = inbox[chosen];
     CopyField(profile.Numb, sms.Sender, _countof(sms.Sender));
-    WCHAR name[32];
-    if (SmsSelfName(sms.Text, name))
-        CopyField(profile.Capt, name, _countof(name));
-    else
-        CopyField(profile.Capt, sms.Sender, _countof(sms.Sender));
+    NewProfileName(sms, profile.Capt);
     return TeachFromSms(list, profile, sms.Text, sms.Whole.c_str());
 }
 
 // --- what a new profile is called and shows -------------------------------------------
+
+void NewProfileName(const StoredSms& sms, WCHAR (&name)[32])
+{
+    if (SmsSelfName(sms.Text, name))
+        return;
+    // The store names the sender by the number itself when it knows no contact for it.
+    const WCHAR* from = sms.Name[0] && wcsncmp(sms.Name, sms.Sender, _countof(sms.Name)) != 0 ? sms.Name
+                                                                                               : sms.Sender;
+    CopyField(name, from, _countof(sms.Name));
+}
 
 bool SmsSelfName(const WCHAR* sms, WCHAR (&name)[32])
 {

@@ -75,14 +75,16 @@ bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* w
 bool ChooseSms(HWND list, const struct StoredSms* sms, int count, const CProfile* profile, int& chosen);
 
 // «Новый из СМС…»: an inbox SMS chosen and taught; the profile takes its sender as number,
-// and as name the name the SMS gives itself, else the sender. True when the user went
-// through with OK.
+// and as name NewProfileName. True when the user went through with OK.
 bool TeachNewProfile(HWND list, CProfile& profile);
 
 // The name an SMS starts with where it names itself: one word of letters (digits, '-',
 // '.', '_' after the first) and a colon, then text, not a number («Zorkobank: Dostupno…»
 // gives «Zorkobank»). False when it starts otherwise.
 bool SmsSelfName(const WCHAR* sms, WCHAR (&name)[32]);
+// A new profile's name from its SMS: the name the SMS gives itself, else the sender's name
+// as the store gives it (when it is a name, not the number again), else the number.
+void NewProfileName(const struct StoredSms& sms, WCHAR (&name)[32]);
 // The currency written beside the value at [start, start + length) of the SMS: the letters
 // (with a closing '.') or the symbol right after it, else right before it; empty when none.
 void SmsCurrency(const WCHAR* sms, int start, int length, WCHAR (&currency)[8]);

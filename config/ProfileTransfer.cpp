@@ -45,6 +45,25 @@ std::wstring Format(UINT id, ...)
     return buf;
 }
 
+// Why a file was refused, in the user's language. What the file holds is quoted at most
+// this long: a line of a wrong file may be of any length.
+std::wstring ReasonText(const ProfileFileError& error)
+{
+    const size_t kQuoted = 40;
+    std::wstring args[4];
+    for (size_t k = 0; k < _countof(args); ++k) {
+        args[k] = error.args[k];
+        if (args[k].size() > kQuoted) {
+            size_t n = kQuoted;
+            if (IS_LOW_SURROGATE(args[k][n]))
+                --n;
+            args[k].resize(n);
+            args[k] += L"…";
+        }
+    }
+    return FillReason(LoadStr(IDS_PROFILE_FILE_REASON + error.reason), args);
+}
+
 int Ask(HWND owner, const std::wstring& text, UINT titleId, UINT flags)
 {
     return MessageBoxW(owner, text.c_str(), LoadStr(titleId), flags);
@@ -262,7 +281,7 @@ bool ImportProfile(HWND owner, CProfileList& list, LPCWSTR path)
         return false;
     ProfileFileError error;
     if (!ReadProfileFile(bytes.data(), bytes.size(), *file, error)) {
-        Ask(owner, Format(IDS_IMPORT_MALFORMED, path, error.line, error.message.c_str()), IDS_IMPORT_TITLE,
+        Ask(owner, Format(IDS_IMPORT_MALFORMED, path, error.line, ReasonText(error).c_str()), IDS_IMPORT_TITLE,
             MB_OK | MB_ICONERROR);
         return false;
     }

@@ -243,8 +243,15 @@ std::string ItemValue(const ItemField& f, CDisplayItem& d)
 // --- Reading ---------------------------------------------------------------------------
 
 struct Failure {
-    std::wstring message;
+    ProfileFileReason reason;
+    std::wstring message;  // in English
+    std::wstring args[4];
 };
+
+std::wstring Num(long n)
+{
+    return std::to_wstring(n);
+}
 
 std::wstring Wide(const char* ascii)
 {
@@ -299,14 +306,14 @@ LineTokens Tokenize(const std::wstring& line)
         ++i;
     t.key = line.substr(keyStart, i - keyStart);
     if (t.key.empty() || (i < line.size() && !IsSpace(line[i])))
-        throw Failure{ L"expected a key (lower-case letters and -) at the start of the line" };
+        throw Failure{ PFR_EXPECTED_KEY, L"expected a key (lower-case letters and -) at the start of the line" };
     for (;;) {
         while (i < line.size() && IsSpace(line[i]))
             ++i;
         if (i >= line.size())
             break;
         if (t.count == 3)
-            throw Failure{ L"too many values after " + Key(std::string(t.key.begin(), t.key.end()).c_str()) };
+            throw Failure{ PFR_TOO_MANY_VALUES, L"too many values after «" + t.key + L"»", { t.key } };
         Arg& a = t.args[t.count++];
         if (line[i] == L'"') {
             a.quoted = true;
@@ -338,21 +345,22 @@ LineTokens Tokenize(const std::wstring& line)
                     for (int k = 0; k < 4; ++k) {
                         const int d = i < line.size() ? HexDigit(line[i]) : -1;
                         if (d < 0)
-                            throw Failure{ L"expected four hexadecimal digits after \\u" };
+                            throw Failure{ PFR_BAD_U_ESCAPE, L"expected four hexadecimal digits after \\u" };
                         v = v * 16 + static_cast<unsigned>(d);
                         ++i;
                     }
                     if (v == 0)
-                        throw Failure{ L"a text cannot hold \\u0000" };
+                        throw Failure{ PFR_NUL_ESCAPE, L"a text cannot hold \\u0000" };
                     a.text += static_cast<wchar_t>(v);
                 } else {
-                    throw Failure{ std::wstring(L"unknown escape \\") + e + L" (known: \\\\ \\\" \\t \\n \\r \\uXXXX)" };
+                    throw Failure{ PFR_UNKNOWN_ESCAPE, std::wstring(L"unknown escape \\") + e + L" (known: \\\\ \\\" \\t \\n \\r \\uXXXX)",
+                                    { std::wstring(1, e) } };
                 }
             }
             if (!closed)
-                throw Failure{ L"the quoted text does not end: expected a closing \"" };
+                throw Failure{ PFR_UNCLOSED_QUOTE, L"the quoted text does not end: expected a closing \"" };
             if (i < line.size() && !IsSpace(line[i]))
-                throw Failure{ L"expected a space after the closing \"" };
+                throw Failure{ PFR_NO_SPACE_AFTER_QUOTE, L"expected a space after the closing \"" };
         } else {
             a.quoted = false;
             const size_t start = i;
@@ -369,76 +377,85 @@ std::string Narrow(const std::wstring& w)
     return std::string(w.begin(), w.end());
 }
 
-void NeedArgs(const LineTokens& t, int count, const wchar_t* what)
+void NeedArgs(const LineTokens& t, int count, ProfileFileReason reason, const wchar_t* what)
 {
     if (t.count != count)
-        throw Failure{ Key(Narrow(t.key).c_str()) + L" needs " + what };
+        throw Failure{ reason, L"«" + t.key + L"» needs " + what, { t.key } };
+}
+
+Failure TooLong(const std::wstring& key, size_t length, size_t most)
+{
+    return Failure{ PFR_TOO_LONG,
+                    L"«" + key + L"» is " + Num(static_cast<long>(length)) + L" characters long; at most " +
+                        Num(static_cast<long>(most)),
+                    { key, Num(static_cast<long>(length)), Num(static_cast<long>(most)) } };
 }
 
 template <size_t N>
 void TakeText(const LineTokens& t, WCHAR (&field)[N])
 {
-    NeedArgs(t, 1, L"one quoted text");
+    NeedArgs(t, 1, PFR_NEEDS_TEXT, L"one quoted text");
     if (!t.args[0].quoted)
-        throw Failure{ Key(Narrow(t.key).c_str()) + L" needs its text in quotes: \"...\"" };
+        throw Failure{ PFR_NEEDS_QUOTES, L"«" + t.key + L"» needs its text in quotes: \"...\"", { t.key } };
     const std::wstring& s = t.args[0].text;
     if (s.size() > N - 1)
-        throw Failure{ Key(Narrow(t.key).c_str()) + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
-                       std::to_wstring(N - 1) };
+        throw TooLong(t.key, s.size(), N - 1);
     wmemcpy(field, s.c_str(), s.size());
     field[s.size()] = 0;
 }
 
-long TakeNumber(const std::wstring& s, long low, long high, const std::wstring& key)
+// key is bare; what names it in English.
+long TakeNumber(const std::wstring& s, long low, long high, ProfileFileReason reason, const std::wstring& key,
+                const std::wstring& what)
 {
     const std::string a = Narrow(s);
     char* end = nullptr;
     const long v = a.empty() || a.size() > 12 ? 0 : strtol(a.c_str(), &end, 10);
     if (a.empty() || a.size() > 12 || *end || s.find_first_not_of(L"-0123456789") != std::wstring::npos || v < low ||
         v > high)
-        throw Failure{ key + L" needs a whole number from " + std::to_wstring(low) + L" to " + std::to_wstring(high) +
-                       L", not «" + s + L"»" };
+        throw Failure{ reason, what + L" needs a whole number from " + Num(low) + L" to " + Num(high) + L", not «" + s + L"»",
+                       { key, Num(low), Num(high), s } };
     return v;
 }
 
 long TakeCount(const LineTokens& t)
 {
-    NeedArgs(t, 1, L"a count");
-    return TakeNumber(t.args[0].text, 0, 10000, Key(Narrow(t.key).c_str()));
+    NeedArgs(t, 1, PFR_NEEDS_COUNT, L"a count");
+    return TakeNumber(t.args[0].text, 0, 10000, PFR_NUMBER, t.key, L"«" + t.key + L"»");
 }
 
 void TakeItemField(const ItemField& f, const LineTokens& t, CDisplayItem& d)
 {
+    const std::wstring name = Wide(f.key);
     const std::wstring key = Key(f.key);
     if (f.kind == KIND_TEXT) {
-        NeedArgs(t, 1, L"one quoted text");
+        NeedArgs(t, 1, PFR_NEEDS_TEXT, L"one quoted text");
         const std::wstring& s = t.args[0].text;
         if (!t.args[0].quoted)
-            throw Failure{ key + L" needs its text in quotes: \"...\"" };
+            throw Failure{ PFR_NEEDS_QUOTES, key + L" needs its text in quotes: \"...\"", { name } };
         if (s.size() > f.capacity - 1)
-            throw Failure{ key + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
-                           std::to_wstring(f.capacity - 1) };
+            throw TooLong(name, s.size(), f.capacity - 1);
         WCHAR* p = static_cast<WCHAR*>(f.at(d));
         wmemcpy(p, s.c_str(), s.size());
         p[s.size()] = 0;
         return;
     }
-    NeedArgs(t, 1, L"one value");
+    NeedArgs(t, 1, PFR_NEEDS_VALUE, L"one value");
     const std::wstring& s = t.args[0].text;
     void* p = f.at(d);
     switch (f.kind) {
     case KIND_BYTE:
-        *static_cast<BYTE*>(p) = static_cast<BYTE>(TakeNumber(s, f.low, f.high, key));
+        *static_cast<BYTE*>(p) = static_cast<BYTE>(TakeNumber(s, f.low, f.high, PFR_NUMBER, name, key));
         break;
     case KIND_SHORT:
-        *static_cast<SHORT*>(p) = static_cast<SHORT>(TakeNumber(s, f.low, f.high, key));
+        *static_cast<SHORT*>(p) = static_cast<SHORT>(TakeNumber(s, f.low, f.high, PFR_NUMBER, name, key));
         break;
     case KIND_INT:
-        *static_cast<int*>(p) = static_cast<int>(TakeNumber(s, f.low, f.high, key));
+        *static_cast<int*>(p) = static_cast<int>(TakeNumber(s, f.low, f.high, PFR_NUMBER, name, key));
         break;
     case KIND_FLAG:
         if (s != L"yes" && s != L"no")
-            throw Failure{ key + L" needs yes or no, not «" + s + L"»" };
+            throw Failure{ PFR_YES_NO, key + L" needs yes or no, not «" + s + L"»", { name, s } };
         SetFlag(f, d, s == L"yes");
         break;
     case KIND_COLOUR: {
@@ -447,7 +464,7 @@ void TakeItemField(const ItemField& f, const LineTokens& t, CDisplayItem& d)
         for (int k = 0; ok && k < 6; ++k)
             ok = (digits[k] = HexDigit(s[1 + k])) >= 0;
         if (!ok)
-            throw Failure{ key + L" needs a colour #RRGGBB (hexadecimal), not «" + s + L"»" };
+            throw Failure{ PFR_COLOUR, key + L" needs a colour #RRGGBB (hexadecimal), not «" + s + L"»", { name, s } };
         *static_cast<COLORREF*>(p) = RGB(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
         break;
     }
@@ -458,7 +475,7 @@ void TakeItemField(const ItemField& f, const LineTokens& t, CDisplayItem& d)
                             ? 0.0f
                             : strtof(a.c_str(), &end);
         if (!end || *end || !std::isfinite(v))
-            throw Failure{ key + L" needs a number such as 50 or -12.5, not «" + s + L"»" };
+            throw Failure{ PFR_FLOAT, key + L" needs a number such as 50 or -12.5, not «" + s + L"»", { name, s } };
         *static_cast<float*>(p) = v;
         break;
     }
@@ -490,13 +507,12 @@ const HeaderField kHeaderFields[] = {
 
 void TakeHeaderText(const HeaderField& f, const LineTokens& t, CProfile& p)
 {
-    NeedArgs(t, 1, L"one quoted text");
+    NeedArgs(t, 1, PFR_NEEDS_TEXT, L"one quoted text");
     if (!t.args[0].quoted)
-        throw Failure{ Key(f.key) + L" needs its text in quotes: \"...\"" };
+        throw Failure{ PFR_NEEDS_QUOTES, Key(f.key) + L" needs its text in quotes: \"...\"", { Wide(f.key) } };
     const std::wstring& s = t.args[0].text;
     if (s.size() > f.capacity - 1)
-        throw Failure{ Key(f.key) + L" is " + std::to_wstring(s.size()) + L" characters long; at most " +
-                       std::to_wstring(f.capacity - 1) };
+        throw TooLong(Wide(f.key), s.size(), f.capacity - 1);
     WCHAR* dst = f.at(p);
     wmemcpy(dst, s.c_str(), s.size());
     dst[s.size()] = 0;
@@ -568,8 +584,11 @@ void Reader::CloseBlock()
     case SEC_EXAMPLES: {
         PendingExample& x = m_example;
         if (!x.haveSms || !x.haveValue || !x.haveVar)
-            throw Failure{ L"the example of line " + std::to_wstring(x.line) + L" lacks " +
-                           (!x.haveSms ? L"«sms»" : !x.haveValue ? L"«value»" : L"«variable»") };
+        {
+            const wchar_t* lacking = !x.haveSms ? L"sms" : !x.haveValue ? L"value" : L"variable";
+            throw Failure{ PFR_EXAMPLE_LACKS, L"the example of line " + Num(x.line) + L" lacks «" + lacking + L"»",
+                           { Num(x.line), lacking } };
+        }
         if (x.noValue) {
             x.e.Start = -1;
             x.e.Length = 0;
@@ -582,9 +601,11 @@ void Reader::CloseBlock()
                     break;
             }
             if (at == std::wstring::npos)
-                throw Failure{ L"«" + x.value + L"» does not occur " +
-                               (x.occurrence == 1 ? std::wstring(L"") : std::to_wstring(x.occurrence) + L" times ") +
-                               L"in the example's SMS (line " + std::to_wstring(x.valueLine) + L")" };
+                throw Failure{ x.occurrence == 1 ? PFR_VALUE_NOT_IN_SMS : PFR_VALUE_NOT_N_TIMES,
+                               L"«" + x.value + L"» does not occur " +
+                                   (x.occurrence == 1 ? std::wstring(L"") : Num(x.occurrence) + L" times ") +
+                                   L"in the example's SMS (line " + Num(x.valueLine) + L")",
+                               { x.value, Num(x.valueLine), Num(x.occurrence) } };
             x.e.Start = static_cast<int>(at);
             x.e.Length = static_cast<int>(x.value.size());
         }
@@ -601,23 +622,25 @@ void Reader::CloseSection(int number)
     (void)number;
     CloseBlock();
     if (m_section != SEC_HEADER && m_blocks != m_declared)
-        throw Failure{ L"expected «" + Wide(kBlockKeys[m_section]) + L"»: " + Plural(kBlockKeys[m_section], m_blocks) +
-                       L" of the " + std::to_wstring(m_declared) + L" declared on line " +
-                       std::to_wstring(m_declaredLine) };
+        throw Failure{ PFR_BLOCKS_MISSING,
+                       L"expected «" + Wide(kBlockKeys[m_section]) + L"»: " + Plural(kBlockKeys[m_section], m_blocks) +
+                           L" of the " + Num(m_declared) + L" declared on line " + Num(m_declaredLine),
+                       { Wide(kBlockKeys[m_section]), Num(m_blocks), Num(m_declared), Num(m_declaredLine) } };
 }
 
 void Reader::OpenSection(Section s, int number, const LineTokens& t)
 {
     if (s <= m_section)
-        throw Failure{ L"«" + t.key + L"» comes once, in the order templates, items, requests, examples, end" };
+        throw Failure{ PFR_SECTION_ORDER, L"«" + t.key + L"» comes once, in the order templates, items, requests, examples, end",
+                       { t.key } };
     CloseSection(number);
     if (s == SEC_REQUESTS || s == SEC_EXAMPLES || s == SEC_ITEMS || s == SEC_TEMPLATES) {
         m_declared = static_cast<int>(TakeCount(t));
         m_declaredLine = number;
         if (s == SEC_REQUESTS && m_declared > 0 && !m_out.Profile.Numb[0])
-            throw Failure{ L"requests go to the profile's number: «number» must not be empty" };
+            throw Failure{ PFR_REQUESTS_NEED_NUMBER, L"requests go to the profile's number: «number» must not be empty" };
     } else {
-        NeedArgs(t, 0, L"nothing after it");
+        NeedArgs(t, 0, PFR_NEEDS_NOTHING, L"nothing after it");
         m_declared = 0;
     }
     m_section = s;
@@ -636,30 +659,34 @@ void Reader::Field(const LineTokens& t, int number)
         for (const HeaderField& f : kHeaderFields)
             if (key == f.key) {
                 if (Seen(key))
-                    throw Failure{ Key(f.key) + L" is given twice" };
+                    throw Failure{ PFR_GIVEN_TWICE, Key(f.key) + L" is given twice", { Wide(f.key) } };
                 return TakeHeaderText(f, t, m_out.Profile);
             }
         if (key == "screen") {
             if (Seen(key))
-                throw Failure{ L"«screen» is given twice" };
-            NeedArgs(t, 1, L"normal or high");
+                throw Failure{ PFR_GIVEN_TWICE, L"«screen» is given twice", { L"screen" } };
+            NeedArgs(t, 1, PFR_NEEDS_SCREEN, L"normal or high");
             if (t.args[0].text != L"normal" && t.args[0].text != L"high")
-                throw Failure{ L"«screen» needs normal or high, not «" + t.args[0].text + L"»" };
+                throw Failure{ PFR_SCREEN, L"«screen» needs normal or high, not «" + t.args[0].text + L"»", { t.args[0].text } };
             m_out.HiRes = t.args[0].text == L"high";
             return;
         }
-        throw Failure{ L"unknown key «" + t.key +
-                       L"»; expected caption, number, keyword, reset, log-file, log-line, screen or templates" };
+        throw Failure{ PFR_UNKNOWN_HEADER_KEY,
+                       L"unknown key «" + t.key +
+                           L"»; expected caption, number, keyword, reset, log-file, log-line, screen or templates",
+                       { t.key } };
     }
     if (m_section == SEC_END)
-        throw Failure{ L"nothing may follow «end»" };
+        throw Failure{ PFR_AFTER_END, L"nothing may follow «end»" };
 
     if (key == kBlockKeys[m_section]) {
-        NeedArgs(t, 0, L"nothing after it; its fields follow on lines of their own");
+        NeedArgs(t, 0, PFR_NEEDS_NOTHING_BLOCK, L"nothing after it; its fields follow on lines of their own");
         CloseBlock();
         if (m_blocks == m_declared)
-            throw Failure{ L"more " + Wide(kBlockKeys[m_section]) + L"s than the " + std::to_wstring(m_declared) +
-                           L" declared on line " + std::to_wstring(m_declaredLine) };
+            throw Failure{ PFR_TOO_MANY_BLOCKS,
+                           L"more " + Wide(kBlockKeys[m_section]) + L"s than the " + Num(m_declared) +
+                               L" declared on line " + Num(m_declaredLine),
+                           { Wide(kBlockKeys[m_section]), Num(m_declared), Num(m_declaredLine) } };
         ++m_blocks;
         m_seen.clear();
         m_template = CParseTemplate{};
@@ -674,9 +701,12 @@ void Reader::Field(const LineTokens& t, int number)
         return;
     }
     if (m_blocks == 0)
-        throw Failure{ L"expected «" + Wide(kBlockKeys[m_section]) + L"» before its fields, not «" + t.key + L"»" };
+        throw Failure{ PFR_BLOCK_FIRST,
+                       L"expected «" + Wide(kBlockKeys[m_section]) + L"» before its fields, not «" + t.key + L"»",
+                       { Wide(kBlockKeys[m_section]), t.key } };
     if (Seen(key))
-        throw Failure{ L"«" + t.key + L"» is given twice in this " + Wide(kBlockKeys[m_section]) };
+        throw Failure{ PFR_TWICE_IN_BLOCK, L"«" + t.key + L"» is given twice in this " + Wide(kBlockKeys[m_section]),
+                       { t.key, Wide(kBlockKeys[m_section]) } };
 
     switch (m_section) {
     case SEC_TEMPLATES:
@@ -686,22 +716,26 @@ void Reader::Field(const LineTokens& t, int number)
             return TakeText(t, m_template.Numb);
         if (key == "parse")
             return TakeText(t, m_template.Text);
-        throw Failure{ L"unknown key «" + t.key + L"» in a template; expected caption, keyword or parse" };
+        throw Failure{ PFR_UNKNOWN_TEMPLATE_KEY, L"unknown key «" + t.key + L"» in a template; expected caption, keyword or parse",
+                       { t.key } };
     case SEC_ITEMS: {
-        std::wstring known;
+        std::wstring known, quoted;
         for (const ItemField& f : kItemFields) {
             if (key == f.key)
                 return TakeItemField(f, t, m_item);
             known += (known.empty() ? L"" : L", ") + Wide(f.key);
+            quoted += (quoted.empty() ? L"" : L", ") + Key(f.key);
         }
-        throw Failure{ L"unknown key «" + t.key + L"» in an item; expected " + known };
+        throw Failure{ PFR_UNKNOWN_ITEM_KEY, L"unknown key «" + t.key + L"» in an item; expected " + known,
+                       { t.key, quoted } };
     }
     case SEC_REQUESTS:
         if (key == "caption")
             return TakeText(t, m_request.Capt);
         if (key == "text")
             return TakeText(t, m_request.Text);
-        throw Failure{ L"unknown key «" + t.key + L"» in a request; expected caption or text" };
+        throw Failure{ PFR_UNKNOWN_REQUEST_KEY, L"unknown key «" + t.key + L"» in a request; expected caption or text",
+                       { t.key } };
     case SEC_EXAMPLES: {
         PendingExample& x = m_example;
         if (key == "sms") {
@@ -710,10 +744,11 @@ void Reader::Field(const LineTokens& t, int number)
             return;
         }
         if (key == "variable") {
-            NeedArgs(t, 1, L"its letter and type, such as bm");
+            NeedArgs(t, 1, PFR_NEEDS_VARIABLE, L"its letter and type, such as bm");
             const std::wstring& v = t.args[0].text;
             if (v.size() != 2 || v[0] == L'"' || v[1] == L'"')
-                throw Failure{ L"«variable» needs its letter and type, two characters such as bm, not «" + v + L"»" };
+                throw Failure{ PFR_VARIABLE, L"«variable» needs its letter and type, two characters such as bm, not «" + v + L"»",
+                               { v } };
             x.e.Var[0] = v[0];
             x.e.Var[1] = v[1];
             x.haveVar = true;
@@ -727,18 +762,21 @@ void Reader::Field(const LineTokens& t, int number)
                 return;
             }
             if (t.count == 2 && !t.args[0].quoted && t.args[1].quoted) {
-                x.occurrence = static_cast<int>(TakeNumber(t.args[0].text, 1, 259, L"the occurrence of «value»"));
+                x.occurrence = static_cast<int>(TakeNumber(t.args[0].text, 1, 259, PFR_OCCURRENCE, L"value",
+                                                               L"the occurrence of «value»"));
                 x.value = t.args[1].text;
             } else if (t.count == 1 && t.args[0].quoted) {
                 x.value = t.args[0].text;
             } else {
-                throw Failure{ L"«value» needs none, the marked text in quotes, or its occurrence and the text: 2 \"50\"" };
+                throw Failure{ PFR_VALUE_FORM,
+                               L"«value» needs none, the marked text in quotes, or its occurrence and the text: 2 \"50\"" };
             }
             if (x.value.empty())
-                throw Failure{ L"«value» needs a text that is not empty (or none)" };
+                throw Failure{ PFR_VALUE_EMPTY, L"«value» needs a text that is not empty (or none)" };
             return;
         }
-        throw Failure{ L"unknown key «" + t.key + L"» in an example; expected sms, value or variable" };
+        throw Failure{ PFR_UNKNOWN_EXAMPLE_KEY, L"unknown key «" + t.key + L"» in an example; expected sms, value or variable",
+                       { t.key } };
     }
     default:
         break;
@@ -752,11 +790,21 @@ void Reader::Line(int number, const std::wstring& text)
         ++i;
     if (i == text.size() || text[i] == L'#')
         return;
-    const LineTokens t = Tokenize(text);
+    const Failure noHeader{ PFR_NO_HEADER, L"expected «saldovik-profile 1» as the first line" };
+    LineTokens t;
+    try {
+        t = Tokenize(text);
+    } catch (const Failure&) {
+        // A first line that is no line of ours at all: the file is something else.
+        if (!m_started)
+            throw noHeader;
+        throw;
+    }
     if (!m_started) {
         if (t.key != Wide(kMagic) || t.count != 1 || t.args[0].quoted)
-            throw Failure{ L"expected «saldovik-profile 1» as the first line" };
-        TakeNumber(t.args[0].text, kVersion, kVersion, L"this program reads version 1 only; «saldovik-profile»");
+            throw noHeader;
+        TakeNumber(t.args[0].text, kVersion, kVersion, PFR_VERSION, Wide(kMagic),
+                   L"this program reads version 1 only; «saldovik-profile»");
         m_started = true;
         return;
     }
@@ -767,12 +815,29 @@ void Reader::End(int lastLine)
 {
     (void)lastLine;
     if (!m_started)
-        throw Failure{ L"expected «saldovik-profile 1»: the file is empty" };
+        throw Failure{ PFR_EMPTY, L"expected «saldovik-profile 1»: the file is empty" };
     if (m_section != SEC_END)
-        throw Failure{ L"the file ends before «end»: it is cut short" };
+        throw Failure{ PFR_CUT_SHORT, L"the file ends before «end»: it is cut short" };
 }
 
 }  // namespace
+
+std::wstring FillReason(const wchar_t* pattern, const std::wstring (&args)[4])
+{
+    std::wstring out;
+    for (const wchar_t* p = pattern; *p; ++p) {
+        if (*p == L'%' && p[1] >= L'1' && p[1] <= L'4') {
+            out += args[p[1] - L'1'];
+            ++p;
+        } else if (*p == L'%' && p[1] == L'%') {
+            out += L'%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
 
 std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<CRequest>& requests)
 {
@@ -853,6 +918,7 @@ bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, P
     ProfileFileContents* work = new (std::nothrow) ProfileFileContents;
     if (!work) {
         error.line = 0;
+        error.reason = PFR_OUT_OF_MEMORY;
         error.message = L"out of memory";
         return false;
     }
@@ -873,7 +939,7 @@ bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, P
                 --stop;
             std::wstring text;
             if (memchr(bytes + at, 0, stop - at) || !DecodeUtf8(bytes + at, stop - at, text))
-                throw Failure{ L"the line is not valid UTF-8 text" };
+                throw Failure{ PFR_NOT_UTF8, L"the line is not valid UTF-8 text" };
             reader.Line(number, text);
             at = end + 1;
         }
@@ -881,7 +947,10 @@ bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, P
         reader.End(number);
     } catch (const Failure& f) {
         error.line = number;
+        error.reason = f.reason;
         error.message = f.message;
+        for (size_t k = 0; k < _countof(f.args); ++k)
+            error.args[k] = f.args[k];
         ok = false;
     }
     if (ok) {

@@ -238,6 +238,34 @@ TEST(NewProfileNames, TheNameAnSmsGivesItself)
     }
 }
 
+TEST(NewProfileNames, TheSmsNameElseTheSendersNameElseTheNumber)
+{
+    const struct {
+        const wchar_t* text;
+        const wchar_t* sender;
+        const wchar_t* storeName;
+        const wchar_t* wanted;
+    } cases[] = {
+        { L"Zorkobank: Dostupno 18 330,65 RUB", L"900", L"Bank", L"Zorkobank" },
+        { L"Dostupno 18 330,65 RUB", L"900", L"Зоркобанк", L"Зоркобанк" },
+        { L"Dostupno 18 330,65 RUB", L"900", L"900", L"900" },  // no contact: the store repeats the number
+        { L"Dostupno 18 330,65 RUB", L"+79001234567", L"", L"+79001234567" },
+        { L"Balans: 100 RUB", L"+79001234567", L"Мама", L"Мама" },
+        // a full-length name without a terminator stays within the caption
+        { L"100 RUB", L"900", L"0123456789012345678901234567890123", L"0123456789012345678901234567890" },
+    };
+    for (const auto& c : cases) {
+        StoredSms sms{};
+        wcsncpy(sms.Text, c.text, _countof(sms.Text) - 1);
+        wcsncpy(sms.Sender, c.sender, _countof(sms.Sender) - 1);
+        wcsncpy(sms.Name, c.storeName, _countof(sms.Name));  // may fill the field without a terminator
+        WCHAR name[32];
+        wmemset(name, L'x', _countof(name));
+        NewProfileName(sms, name);
+        EXPECT_EQ(std::wstring(name), c.wanted) << testing::PrintToString(std::wstring(c.text));
+    }
+}
+
 TEST(NewProfileNames, TheCurrencyBesideTheValue)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "Profile.h"
 #include "ProfileFile.h"
 #include "ProfileTransfer.h"
+#include "Cfg.h"
 #include "ShellTestWindows.h"
 
 #include <deque>
@@ -191,8 +192,77 @@ TEST_F(ProfileTransfer, AFailingExampleCanBeDroppedAndAMalformedFileChangesNothi
     Answering(L"Импорт", { IDOK });
     EXPECT_FALSE(ImportProfile(hwnd, List(), malformed.c_str()));
     ASSERT_EQ(g_asked.size(), 1u);
-    EXPECT_NE(g_asked[0].find(L"строка 20: the file ends before «end»"), std::wstring::npos) << Utf8(g_asked[0]);
+    EXPECT_NE(g_asked[0].find(L"строка 20: файл кончается раньше строки «end»"), std::wstring::npos) << Utf8(g_asked[0]);
     EXPECT_EQ(List().GetCount(), 0);
+}
+
+// Latin letters of a message outside «...», where it quotes the file or names its keys.
+std::wstring LatinOutsideQuotes(const std::wstring& text)
+{
+    std::wstring latin;
+    int depth = 0;
+    for (wchar_t c : text) {
+        depth += c == L'«' ? 1 : c == L'»' ? -1 : 0;
+        if (depth == 0 && ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')))
+            latin += c;
+    }
+    return latin;
+}
+
+TEST_F(ProfileTransfer, AWrongFileIsRefusedInRussianWithItsLine)
+{
+    const std::string head = "saldovik-profile 1\ncaption \"Банк\"\nnumber \"900\"\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+        const wchar_t* says;
+    } cases[] = {
+        { "shopping list", "Молоко 2 л\nХлеб\n", 1, L"первой строкой ожидается «saldovik-profile 1»" },
+        { "reg file", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software]\n", 1,
+          L"первой строкой ожидается «saldovik-profile 1»" },
+        { "picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 1, L"не в кодировке «UTF-8»" },
+        { "empty", "", 1, L"файл пуст" },
+        { "cut short", head + "templates 0\n", 5, L"файл кончается раньше строки «end»" },
+        { "newer version", "saldovik-profile 2\n", 1, L"только версию 1 файла группы, а в файле «2»" },
+        { "unknown key", head + "colour \"red\"\n", 4, L"неизвестный ключ «colour»" },
+        { "not a key", head + "Caption \"Банк\"\n", 4, L"в начале строки ожидается ключ" },
+        { "number out of range", head + "templates 0\nitems 1\nitem\n  size 9000\n", 7,
+          L"«size»: ожидается целое число от " },
+        { "too long", head + "keyword \"" + std::string(300, 'x') + "\"\n", 4, L"«keyword»: длина текста 300 знаков" },
+        { "a line of any length", head + "screen " + std::string(100000, 'w') + "\n", 4,
+          L"«screen»: ожидается «normal» или «high», а не «wwww" },
+        { "value not in the SMS",
+          head + "templates 0\nitems 0\nrequests 0\nexamples 1\nexample\n sms \"Баланс 5\"\n value \"7\"\n"
+                 " variable bm\nend\n",
+          12, L"«7» нет в СМС примера (строка 10)" },
+    };
+    Open();
+    for (const auto& c : cases) {
+        const std::wstring path = File(L"wrong.profile", c.text);
+        Answering(L"Импорт", { IDOK });
+        EXPECT_FALSE(ImportProfile(hwnd, List(), path.c_str())) << c.name;
+        ASSERT_EQ(g_asked.size(), 1u) << c.name;
+        const std::wstring& box = g_asked[0];
+        const std::wstring at = L"строка " + std::to_wstring(c.line) + L": ";
+        const size_t reason = box.find(at);
+        ASSERT_NE(reason, std::wstring::npos) << c.name << ": " << Utf8(box);
+        EXPECT_NE(box.find(c.says, reason), std::wstring::npos) << c.name << ": " << Utf8(box);
+        EXPECT_EQ(LatinOutsideQuotes(box.substr(reason)), L"") << c.name << ": " << Utf8(box);
+        EXPECT_LT(box.size(), 400u) << c.name;  // what it quotes of the file is cut
+    }
+    EXPECT_EQ(List().GetCount(), 0);
+}
+
+TEST(ProfileFileReasons, EachHasARussianText)
+{
+    const std::wstring args[4] = { L"ключ", L"2", L"3", L"текст" };
+    for (int r = 0; r < PFR_COUNT; ++r) {
+        const std::wstring text = FillReason(LoadStr(IDS_PROFILE_FILE_REASON + r), args);
+        EXPECT_NE(text.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), std::wstring::npos) << r << ": " << Utf8(text);
+        EXPECT_EQ(text.find(L'%'), std::wstring::npos) << r << ": " << Utf8(text);
+        EXPECT_EQ(LatinOutsideQuotes(text), L"") << r << ": " << Utf8(text);
+    }
 }
 
 TEST_F(ProfileTransfer, TheSameNumberIsUpdatedOnlyWhenTheUserSaysSo)

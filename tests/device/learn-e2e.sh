@@ -6,8 +6,8 @@
 # of a new kind is not read (the item keeps the value before it) and the profile's dialog
 # lists it; a tap there, the new balance tapped, «ok»: it is read, and so is the next one
 # of its kind. Another kind is marked unread on the Today screen and taught from there:
-# the icon's menu, «Научить…», the amount tapped, one «ok»: back on the Today screen, the
-# item shows it. A second bank, which names itself in its SMS, is taught beside the first
+# the icon's menu, «Научить…», the amount selected by dragging the stylus across it, one
+# «ok»: back on the Today screen, the item shows it. A second bank, which names itself in its SMS, is taught beside the first
 # and told apart by its name. Its 294-character SMS is shown whole, with the engine's end
 # marked in red; a tap on the balance past it teaches nothing and «Отмена» goes back to
 # the Today screen. An advert taught from there as holding no value leaves the item
@@ -113,9 +113,13 @@ within "$E2E_WAIT" item_is "7777 9999.00 RUB" unread || fail "an SMS of another 
 shot learn-unread
 tap 6 6; "$CTL" menu 5
 front_is "Из СМС" "«Научить…» in the item's menu"
-tap 80 $TEXT1
+# The amount selected with the stylus, dragged across it from its first digit to its last
+# (the large screen's font is a little narrower than twice the small one's).
+if [ "$S" = 1 ]; then "$CTL" drag 66 $TEXT1 128 $TEXT1; else "$CTL" drag 132 $((TEXT1 * 2)) 248 $((TEXT1 * 2)); fi
 "$CTL" ok
 front_is Today "the lesson's one «ok»"
+[ "$(recorded "$KEY\\SMS1\\Ex2" Start),$(recorded "$KEY\\SMS1\\Ex2" Len)" = 9,9 ] ||
+    fail "the dragged selection is not the example's value «12 345,00» (start, length: $(recorded "$KEY\\SMS1\\Ex2" Start), $(recorded "$KEY\\SMS1\\Ex2" Len))"
 within "$E2E_WAIT" item_is "7777 12345.00 RUB" current || fail "the SMS taught from the Today screen is not shown read: «$(item_now)»"
 # Every kind taught is still read: the first kind again.
 "$CTL" sms 7777 "Karta *1234: pokupka 99,00 RUB. Dostupno: 9 900,00 RUB" || fail "the sixth SMS was not accepted"

@@ -3,7 +3,8 @@
 # imports the sample profile file; its profile (with the examples, kept as the profile's
 # taught examples) is exported again from Cfg («Экспорт…», the same file as the sample),
 # deleted, imported back («Импорт…») and shows the balance of the next SMS; a file with
-# an example its templates do not read is shown as such at import and dropped.
+# an example its templates do not read is shown as such at import and dropped; a shopping
+# list is refused with its line and why, in Russian.
 # SALDOVIK_SHOTS=DIR keeps the screenshots of the import boxes.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
@@ -98,6 +99,15 @@ EOF
     "$CTL" screenshot "$SHOTS/profile-import-$size.png" >/dev/null
     "$CTL" button Нет
     front_is SaldovikCfg "the failing file dropped"
+    # A file that is no profile file at all: refused, the reason said in Russian.
+    printf 'Молоко 2 л\nХлеб\n' >"$DOCS/shopping.profile"
+    "$CTL" tap $X $BELOW; "$CTL" menu 3
+    front_is Импорт "«Импорт…» of a shopping list"
+    "$CTL" type $'shopping.profile\n'
+    says "строка 1: первой строкой ожидается «saldovik-profile 1»: это не файл группы" "the shopping list's refusal"
+    "$CTL" screenshot "$SHOTS/profile-refused-$size.png" >/dev/null
+    "$CTL" button OK
+    front_is SaldovikCfg "the shopping list refused"
     "$CTL" ok
     front_is Today "«ok» after dropping"
     [ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Groups)" = 1 ] || fail "the dropped file added a profile"

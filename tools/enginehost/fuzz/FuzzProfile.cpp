@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ProfileFileError error;
     if (!ReadProfileFile(reinterpret_cast<const char*>(data), size, *file, error)) {
         FUZZ_EXPECT(error.line >= 0 && !error.message.empty());
+        FUZZ_EXPECT(error.reason >= 0 && error.reason < PFR_COUNT);
         FUZZ_EXPECT(file->Profile.Templates.GetCount() == 0 && file->Profile.Examples.GetCount() == 0);
         return 0;
     }
