@@ -102,8 +102,10 @@ void WriteDefinition(CProfile& p, int n, bool withSms)
 // Saves the whole set under kBeforeKey and marks it whole. False when it could not be.
 bool SaveSetBefore()
 {
+    // A store with nothing in it yet is an empty set before, put back as empty.
     RegTree before;
-    if (before.Read(HKEY_CURRENT_USER, RootPath(), kBeforeKey) != ERROR_SUCCESS)
+    const LONG read = before.Read(HKEY_CURRENT_USER, RootPath(), kBeforeKey);
+    if (read != ERROR_SUCCESS && read != ERROR_FILE_NOT_FOUND)
         return false;
     if (!before.WriteOver(HKEY_CURRENT_USER, BeforePath()))
         return false;

@@ -194,6 +194,32 @@ TEST_F(Store, AnApplyStoppedAfterAnyWriteLeavesTheWholeSetBeforeOrAfter)
     EXPECT_GT(sawAfter, 0);
 }
 
+// The first Apply on a handheld finds no settings key at all: its set before is empty,
+// and an Apply stopped half-way leaves nothing behind.
+TEST_F(Store, TheFirstApplyIntoAnEmptyStoreIsWholeOrNothing)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str());
+    PlanSwapDeleteAdd();
+    change.profiles = { { rows[2].get(), -1, false, false } };
+    ASSERT_EQ(ApplyStoreChange(change).outcome, ApplyOutcome::Applied);
+    const long writes = StoreWriteCount();
+    const std::wstring after = WhatProgramsFind();
+    EXPECT_NE(after.find(L"D[D %d;]"), std::wstring::npos) << after.c_str();
+    for (long k = 0; k < writes; ++k) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str());
+        PlanSwapDeleteAdd();
+        change.profiles = { { rows[2].get(), -1, false, false } };
+        StopStoreWritesAfter(k);
+        const ApplyOutcome outcome = ApplyStoreChange(change).outcome;
+        StopStoreWritesAfter(-1);
+        const std::wstring seen = WhatProgramsFind();
+        EXPECT_EQ(outcome == ApplyOutcome::Applied, seen == after) << k;
+        if (seen != after) {
+            EXPECT_EQ(seen.find(L"D["), std::wstring::npos) << "stopped after write " << k << ":\n" << seen.c_str();
+        }
+    }
+}
+
 // Applies the stored profiles in a new order (stored numbers, -1 for a new profile).
 void ApplyRows(const std::vector<int>& rows)
 {
