@@ -283,7 +283,7 @@ TEST_F(Apply, AnApplyThatCannotBeDoneSaysSoAndWritesNothing)
 }
 
 // Display items this program gives a stored profile are written at Apply: a lesson that
-// gives a profile without any its %b item (an import's update is checked with imports).
+// gives a profile without any its value item (an import's update is checked with imports).
 TEST_F(Apply, ALessonOnAStoredProfileKeepsTheItemItGives)
 {
     StoreProfile(0, L"Банк", L"", L"Dostupno");
@@ -301,7 +301,8 @@ TEST_F(Apply, ALessonOnAStoredProfileKeepsTheItemItGives)
         TapKey(hwnd, nullptr);
     });
     ASSERT_TRUE(taught);
-    EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\TI0", L"Capt"), L"%b");
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\TI0", L"Capt"), L"%C %b RUB")
+        << "the name and the currency the SMS shows";
     EXPECT_FALSE(GetString(HKEY_CURRENT_USER, ProfileKey(0) + L"\\Tpl0", L"Text").empty());
 }
 
