@@ -7,7 +7,8 @@
 # lists it; a tap there, the new balance tapped, «ok»: it is read, and so is the next one
 # of its kind. Another kind is marked unread on the Today screen and taught from there:
 # the icon's menu, «Научить…», the amount selected by dragging the stylus across it, one
-# «ok»: back on the Today screen, the item shows it. A second bank, which names itself in its SMS, is taught beside the first
+# «ok»: back on the Today screen, the item shows it (asked for while a profile's dialog
+# is open, it says what to close first). A second bank, which names itself in its SMS, is taught beside the first
 # and told apart by its name. Its 294-character SMS is shown whole, with the engine's end
 # marked in red; a tap on the balance past it teaches nothing and «Отмена» goes back to
 # the Today screen. An advert taught from there as holding no value leaves the item
@@ -111,6 +112,27 @@ wait_recorded "$KEY\\SMS1\\Var0" WV 9999.00
 "$CTL" sms 7777 "Ostatok: 12 345,00 RUB" || fail "the fifth SMS was not accepted"
 within "$E2E_WAIT" item_is "7777 9999.00 RUB" unread || fail "an SMS of another new kind is not shown as unread: «$(item_now)»"
 shot learn-unread
+# «Научить…» while the configuration program has a profile's dialog open behind the
+# Today screen: that dialog comes to the front saying what to close first, and no second
+# lesson opens over it; closed, the lesson is asked for again.
+tap 6 6; "$CTL" menu 4
+front_is SaldovikCfg "«Настройки» over the SMS not read"
+tap 90 $TABS
+tap 100 75
+front_is "Свойства группы" "the profile of 7777 left open"
+"$CTL" home
+front_is Today "the Today key over the open dialog"
+tap 6 6; "$CTL" menu 5
+front_is "Из СМС" "«Научить…» with a dialog open"
+"$CTL" texts | grep -q "Сначала закройте «Свойства группы»" ||
+    fail "«Научить…» over an open dialog does not say what to close: $("$CTL" texts | tr '\n' ' ')"
+shot learn-close-first
+"$CTL" button OK
+front_is "Свойства группы" "the open dialog after the message"
+"$CTL" ok
+front_is SaldovikCfg "the frame after the dialog"
+"$CTL" ok
+front_is Today "the frame's «ok» before the lesson"
 tap 6 6; "$CTL" menu 5
 front_is "Из СМС" "«Научить…» in the item's menu"
 # The amount selected with the stylus, dragged across it from its first digit to its last
