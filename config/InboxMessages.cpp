@@ -91,36 +91,11 @@ int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std
         return 0;
     int moved = 0;
     const bool ok = WithInbox([&](IMAPIFolder* inbox) {
-        struct Found {
-            std::vector<BYTE> id;
-            unsigned long long time;
-        };
-        std::vector<Found> found;
-        ComPtr<IMAPITable> table;
-        if (FAILED(inbox->GetContentsTable(0, table.Receive())) || !table)
-            return;
-        SizedSPropTagArray(4, columns) = { 4, { PR_ENTRYID, PR_SENDER_EMAIL_ADDRESS_W, PR_SUBJECT_W,
-                                                PR_MESSAGE_DELIVERY_TIME } };
-        table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
-        for (;;) {
-            RowSet rows;
-            if (FAILED(table->QueryRows(64, 0, rows.Receive())) || !rows || rows->cRows == 0)
-                break;
-            for (ULONG r = 0; r < rows->cRows; ++r) {
-                const SRow& row = rows->aRow[r];
-                if (row.cValues != 4 || PROP_TYPE(row.lpProps[0].ulPropTag) != PT_BINARY)
-                    continue;
-                StoredSms sms = {};
-                CopyStoreText(sms.Sender, row.lpProps[1]);
-                CopyStoreText(sms.Text, row.lpProps[2]);
-                if (wcscmp(sms.Sender, sender) != 0 || !take(sms.Text))
-                    continue;
-                const SBinary& bin = row.lpProps[0].Value.bin;
-                const unsigned long long time
-                    = PROP_TYPE(row.lpProps[3].ulPropTag) == PT_SYSTIME ? FileTimeTicks(row.lpProps[3].Value.ft) : 0;
-                found.push_back({ std::vector<BYTE>(bin.lpb, bin.lpb + bin.cb), time });
-            }
-        }
+        std::vector<StoredSms> found;
+        ReadFolderSms(inbox, sender, found);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const StoredSms& sms) { return sms.EntryId.empty() || !take(sms.Text); }),
+                    found.end());
         if (found.empty())
             return;
         ComPtr<IMAPIFolder> folder;
@@ -129,11 +104,13 @@ int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std
             || !folder)
             return;
         // Oldest first: the newest is the last in, as the rule client would have filed them.
-        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.time < b.time; });
-        for (Found& f : found) {
+        std::stable_sort(found.begin(), found.end(), [](const StoredSms& a, const StoredSms& b) {
+            return FileTimeTicks(a.Time) < FileTimeTicks(b.Time);
+        });
+        for (StoredSms& f : found) {
             if (histSave > 0)
                 TrimFolder(folder.Get(), histSave);
-            SBinary bin = { static_cast<ULONG>(f.id.size()), f.id.data() };
+            SBinary bin = { static_cast<ULONG>(f.EntryId.size()), f.EntryId.data() };
             ENTRYLIST list = { 1, &bin };
             if (SUCCEEDED(inbox->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE)))
                 ++moved;

@@ -57,9 +57,10 @@ bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms
     ComPtr<IMAPITable> table;
     if (!folder || FAILED(folder->GetContentsTable(0, table.Receive())) || !table)
         return false;
-    enum { ADDRESS, NAME, TEXT, RECEIVED, SENT, COLUMNS };
+    enum { ADDRESS, NAME, TEXT, RECEIVED, SENT, ENTRY, COLUMNS };
     SizedSPropTagArray(COLUMNS, columns) = { COLUMNS, { PR_SENDER_EMAIL_ADDRESS_W, PR_SENDER_NAME_W, PR_SUBJECT_W,
-                                                        PR_MESSAGE_DELIVERY_TIME, PR_CLIENT_SUBMIT_TIME } };
+                                                        PR_MESSAGE_DELIVERY_TIME, PR_CLIENT_SUBMIT_TIME,
+                                                        PR_ENTRYID } };
     table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
     ULONG count = 0;
     if (SUCCEEDED(table->GetRowCount(0, &count)))
@@ -83,6 +84,9 @@ bool ReadFolderSms(IMAPIFolder* folder, const WCHAR* from, std::vector<StoredSms
                 sms.Whole.assign(text.Value.lpszW, wcsnlen(text.Value.lpszW, SMS_WHOLE_CHARS));
             CopyTime(sms.Time, row.lpProps[RECEIVED]);
             CopyTime(sms.Sent, row.lpProps[SENT]);
+            const SPropValue& entry = row.lpProps[ENTRY];
+            if (PROP_TYPE(entry.ulPropTag) == PT_BINARY && entry.Value.bin.lpb)
+                sms.EntryId.assign(entry.Value.bin.lpb, entry.Value.bin.lpb + entry.Value.bin.cb);
             out.push_back(std::move(sms));
         }
     }

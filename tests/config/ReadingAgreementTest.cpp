@@ -9,6 +9,7 @@
 #include "ProfileFile.h"
 #include "Reading.h"
 #include "Settings.h"
+#include "SmsStore.h"
 #include "StoreHelpers.h"
 #include "TestSupport.h"
 
@@ -142,3 +143,34 @@ TEST_F(ReadingAgreement, TheNewestIsTheLastSentInTheItemAndInTheLists)
 }
 
 }  // namespace
+
+// A profile taught new from an SMS takes the inbox SMS of its number that it reads, oldest
+// first, and no more than its folder keeps; the others stay in the inbox.
+TEST_F(ReadingAgreement, TheTaughtProfileTakesItsSmsFromTheInbox)
+{
+    InboxCleanup cleanup(store);
+    cleanup.RememberPrefix(L"mv ");
+    store.Add(store.inbox, L"mv Balans 1", L"7777", TestTime(10), L"", TestTime(10));
+    store.Add(store.inbox, L"mv advert", L"7777", TestTime(20), L"", TestTime(20));
+    store.Add(store.inbox, L"mv Balans 3", L"7777", TestTime(40), L"", TestTime(40));
+    store.Add(store.inbox, L"mv Balans 2", L"7777", TestTime(30), L"", TestTime(30));
+    store.Add(store.inbox, L"mv Balans other", L"8888", TestTime(50), L"", TestTime(50));
+
+    const int moved = MoveInboxSms(bank.name.c_str(), L"7777", 2,
+                                   [](const WCHAR* text) { return wcsstr(text, L"Balans") != nullptr; });
+    EXPECT_EQ(moved, 3);
+    std::vector<StoredSms> filed, inbox;
+    ASSERT_TRUE(ReadFolderSms(bank.folder, nullptr, filed));
+    ASSERT_TRUE(ReadFolderSms(store.inbox, nullptr, inbox));
+    SortNewestFirst(filed);
+    std::wstring kept, left;
+    for (const StoredSms& s : filed)
+        kept += std::wstring(s.Text) + L";";
+    for (const StoredSms& s : inbox)
+        if (wcsncmp(s.Text, L"mv ", 3) == 0)
+            left += std::wstring(s.Text) + L";";
+    EXPECT_EQ(kept, L"mv Balans 3;mv Balans 2;") << "the newest two, the oldest trimmed";
+    EXPECT_EQ(left.find(L"Balans 1"), std::wstring::npos);
+    EXPECT_NE(left.find(L"mv advert;"), std::wstring::npos);
+    EXPECT_NE(left.find(L"mv Balans other;"), std::wstring::npos);
+}
