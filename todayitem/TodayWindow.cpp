@@ -39,10 +39,10 @@ void ShowNewest(bool fresh)
 
 }  // namespace
 
-void ReadShownMessage()
+void ReadShownMessage(CProfile& profile)
 {
-    if (g_Profile.ReadMessage() && g_Profile.SMS_N == 0)
-        g_Profile.AcceptNewest(g_Profile.LastReading);
+    if (profile.ReadMessage() && profile.SMS_N == 0)
+        profile.AcceptNewest(profile.LastReading);
 }
 
 bool RegisterTodayItemClass()
@@ -92,6 +92,7 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
         // A profile whose key vanished meanwhile: nothing is read, saved or logged.
         if (n < 0 || !g_Profile.Load(n))
             return TRUE;
+        ForgetGlanceProfile(n);
         g_AnswerWatch.Filed(g_Profile.Numb);
         ShowNewest(true);
         g_Profile.WriteMessageLog();
