@@ -87,10 +87,11 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
         frame_idle
     done
 
-    # «Система»: down to its last row, «Все профили сразу», «Да»; «ok» applies and closes.
+    # «Система»: down to its last row, «Все профили сразу» (its value's line: the rows are
+    # more than twice as tall under the taller title bar at 480 x 640), «Да»; «ok» applies.
     "$CTL" tap $SYSTEM $TABS
     for _ in 1 2 3 4 5 6 7; do "$CTL" tap $((228 * s)) $((258 * s)); done  # the scroll bar's arrow
-    "$CTL" tap $X $((231 * s)); "$CTL" key down; frame_idle; "$CTL" tap $SYSTEM $TABS; frame_idle
+    "$CTL" tap $X $((s == 1 ? 231 : 512)); "$CTL" key down; frame_idle; "$CTL" tap $SYSTEM $TABS; frame_idle
     "$CTL" ok
     front_is Today "«ok»"
     wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik' Glance 1
