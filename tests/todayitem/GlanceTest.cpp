@@ -237,6 +237,25 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     g_AnswerWatch.Clear();
 }
 
+TEST_F(Glance, TheItemNeverWritesTheSettingItReadsAndApplyingShowsTheGlanceAgain)
+{
+    Store(0, bankA, L"900", L"Баланс: 1500.00");
+    g_Settings.Groups = 1;
+    g_Settings.SaveOnly({ L"Groups" });
+    // Cfg turned the glance off meanwhile; the item, not told yet, writes what it owns.
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Glance", 0);
+    OpenProfileFromGlance(0);
+    RunMenuCommand(IDM_FIX_HEIGHT);
+    NextGroup();
+    DestroyWindow(g_hwndItem);
+    EXPECT_EQ(GetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Glance"), 0u);
+
+    // Cfg turns it on and applies: the item reloads and shows every profile again.
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Glance", 1);
+    ReloadSettings();
+    EXPECT_TRUE(GlanceShown());
+}
+
 TEST_F(Glance, ALongCaptionGivesWayToTheWholeValue)
 {
     TestFolder bank{ store, L"Очень длинное имя банка " };
