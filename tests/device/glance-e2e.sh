@@ -21,15 +21,21 @@ until_shown() {  # TEXT WHAT
 front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
 frame_idle() { "$CTL" wait-front SaldovikCfg "$E2E_WAIT" >/dev/null; }
 texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
-# Pixels of one colour (RRGGBB, each channel within 40) in the rows [Y0, Y1) of a screenshot.
-pixels() {  # FILE Y0 Y1 RRGGBB
+# Pixels of a colour (RRGGBB, each channel within 40) in rows [Y0, Y1) of a screenshot, for
+# each "Y0 Y1 RRGGBB" given: the counts on one line.
+pixels() {  # FILE "Y0 Y1 RRGGBB"...
     python3 - "$ROOT/tests/device" "$@" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 from png_tool import read_png
-want = [int(sys.argv[5][i:i + 2], 16) for i in (0, 2, 4)]
-rows = read_png(sys.argv[2])[int(sys.argv[3]):int(sys.argv[4])]
-print(sum(1 for row in rows for px in row if all(abs(a - b) <= 40 for a, b in zip(px, want))))
+rows = read_png(sys.argv[2])
+counts = []
+for spec in sys.argv[3:]:
+    y0, y1, colour = spec.split()
+    want = [int(colour[i:i + 2], 16) for i in (0, 2, 4)]
+    counts.append(sum(1 for row in rows[int(y0):int(y1)] for px in row
+                      if all(abs(a - b) <= 40 for a, b in zip(px, want))))
+print(*counts)
 PY
 }
 # Rows of the item drawn in the Today screen's highlight (the item selected) down column X,
@@ -90,7 +96,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # «Система»: down to its last row, «Все профили сразу» (its value's line: the rows are
     # more than twice as tall under the taller title bar at 480 x 640), «Да»; «ok» applies.
     "$CTL" tap $SYSTEM $TABS
-    for _ in 1 2 3 4 5 6 7; do "$CTL" tap $((228 * s)) $((258 * s)); done  # the scroll bar's arrow
+    "$CTL" tap $((228 * s)) $((200 * s))  # the scroll bar below its thumb: a page down, to the end
     "$CTL" tap $X $((s == 1 ? 231 : 512)); "$CTL" key down; frame_idle; "$CTL" tap $SYSTEM $TABS; frame_idle
     "$CTL" ok
     front_is Today "«ok»"
@@ -116,12 +122,12 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     shot="$SHOTS/glance-$size.png"
     "$CTL" screenshot "$shot" >/dev/null
     line() { echo $(((2 + 17 * $1) * s)) $(((2 + 17 * $1 + 16) * s)); }
-    [ "$(pixels "$shot" $(line 0) ff0000)" -gt $((20 * s * s)) ] || fail "the operator's 42.00 is not red"
-    [ "$(pixels "$shot" $(line 1) ff0000)" -eq 0 ] || fail "the card's line has red in it"
-    [ "$(pixels "$shot" $(line 2) ff0000)" -eq 0 ] || fail "the deposit's line has red in it"
-    [ "$(pixels "$shot" $(line 2) 0078d7)" -gt $((10 * s * s)) ] || fail "no unread dot on the deposit's line"
-    [ "$(pixels "$shot" $(line 0) 0078d7)" -eq 0 ] && [ "$(pixels "$shot" $(line 1) 0078d7)" -eq 0 ] ||
-        fail "an unread dot on a line read"
+    read -r red0 red1 red2 dot0 dot1 dot2 < <(pixels "$shot" "$(line 0) ff0000" "$(line 1) ff0000" "$(line 2) ff0000" \
+        "$(line 0) 0078d7" "$(line 1) 0078d7" "$(line 2) 0078d7")
+    [ "$red0" -gt $((20 * s * s)) ] || fail "the operator's 42.00 is not red"
+    [ "$red1" -eq 0 ] && [ "$red2" -eq 0 ] || fail "red on a bank's line ($red1, $red2 pixels)"
+    [ "$dot2" -gt $((10 * s * s)) ] || fail "no unread dot on the deposit's line"
+    [ "$dot0" -eq 0 ] && [ "$dot1" -eq 0 ] || fail "an unread dot on a line read ($dot0, $dot1 pixels)"
 
     # Selected, the item is filled with the highlight: as tall as its three lines.
     "$CTL" key down
