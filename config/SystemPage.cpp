@@ -32,5 +32,6 @@ BOOL CSystemPage::InitList()
     list.AddProperty(IDS_SYS_DBG, &s.Dbg, 0, PIT_CHOICE, noYes, values, 2);
     list.AddProperty(IDS_SYS_NOANSW, &s.NoAnsw, 3, PIT_UINT);
     list.AddProperty(IDS_SYS_ALERTWAV, s.AlertWAV, 259, PIT_FILE);
+    list.AddProperty(IDS_SYS_GLANCE, &s.Glance, 0, PIT_CHOICE, noYes, values, 2);
     return TRUE;
 }

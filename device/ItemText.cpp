@@ -1,7 +1,8 @@
 // Prints, in UTF-8, what the Today item shows.
 //
 //   ItemText.exe        what the item's window paints, as the window's text gives it: a
-//                       line per display item, its text, a tab and its states
+//                       line per display item, its text, a tab and its states (at a
+//                       glance a line per profile: its caption and a tab first)
 //   ItemText.exe N      the lines profile N would show, read from the store as the item
 //                       reads it (each display item's expanded display string, the SMS
 //                       text for an empty one, or the SMS text when it has none)

@@ -15,8 +15,13 @@ void CAnswerWatch::Sent(int index, const CRequest& request, ULONGLONG now)
 
 void CAnswerWatch::Filed(LPCWSTR profileNumber)
 {
-    if (m_active && profileNumber && wcsncmp(profileNumber, m_request.Numb, _countof(m_request.Numb)) == 0)
+    if (m_active && AnsweredBy(profileNumber))
         m_active = false;
+}
+
+bool CAnswerWatch::AnsweredBy(LPCWSTR profileNumber) const
+{
+    return profileNumber && wcsncmp(profileNumber, m_request.Numb, _countof(m_request.Numb)) == 0;
 }
 
 bool CAnswerWatch::Overdue(ULONGLONG now, int minutes) const

@@ -12,6 +12,8 @@ public:
     void Sent(int index, const CRequest& request, ULONGLONG now);
     // An SMS filed into a profile with this number: the answer, when it is the request's.
     void Filed(LPCWSTR profileNumber);
+    // An SMS filed into a profile with this number would be the request's answer.
+    bool AnsweredBy(LPCWSTR profileNumber) const;
     void Clear() { m_active = false; }
     // True once `minutes` (0: never) have passed since the request without its answer.
     bool Overdue(ULONGLONG now, int minutes) const;

@@ -10,7 +10,7 @@
 namespace {
 
 // Every stored global setting, named once for reading and writing.
-std::array<RegField, 15> SettingsFields(CSettings& s)
+std::array<RegField, 16> SettingsFields(CSettings& s)
 {
     return { {
         TextField(L"WAV", s.WAV),
@@ -28,6 +28,7 @@ std::array<RegField, 15> SettingsFields(CSettings& s)
         DwordField(L"Dbg", s.Dbg),
         DwordField(L"NoAnsw", s.NoAnsw),
         TextField(L"AlertWAV", s.AlertWAV),
+        DwordField(L"Glance", s.Glance),
     } };
 }
 
@@ -62,6 +63,7 @@ void CSettings::SetDefaults()
     HistTOut = 10;
     NoAnsw = 3;
     AlertWAV[0] = 0;
+    Glance = 0;
     Dbg = 0;
     Requests.Empty();
 }

@@ -58,6 +58,7 @@ public:
     int Dbg;
     int NoAnsw;          // minutes after a request without its answer; 0 = never said
     WCHAR AlertWAV[260]; // the sound of a display item's alert; empty = WAV
+    int Glance;          // nonzero: the Today item shows a line per profile; 0 = one profile
     CRecordArray<CRequest> Requests;
 
 private:

@@ -38,6 +38,7 @@
 #define IDS_SYS_DBG            5541
 #define IDS_SYS_NOANSW         791
 #define IDS_SYS_ALERTWAV       793
+#define IDS_SYS_GLANCE         811
 #define IDS_NO                 5511
 #define IDS_YES                5513
 #define IDS_TAP_MENU_FIRST     747

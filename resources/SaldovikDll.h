@@ -25,6 +25,7 @@
 #define IDS_ITEM_ALERT         535
 #define IDS_LEARN              5567
 #define IDS_NO_ANSWER          5569
+#define IDS_ALL_PROFILES       5581
 // The display-item dialog's title.
 #define IDS_ITEM_TITLE         537
 

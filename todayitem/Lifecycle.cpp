@@ -38,6 +38,10 @@ void ReloadSettings()
         }
     }
     ReadShownMessage();
+    // The configuration changed: every profile is read again, and the glance view, when
+    // it is on, is what the item shows.
+    g_bProfileOpened = false;
+    ForgetGlanceProfiles();
     SelectResourceModule();
     g_pszNo = LoadStr(IDS_NO);
     g_pszYes = LoadStr(IDS_YES);

@@ -68,6 +68,17 @@ LRESULT OnButtonDown(LPARAM lParam)
         return 0;
     }
 
+    if (GlanceShown()) {
+        // A line opens its profile, whether tapped or held; the held stylus is let go first.
+        const int n = GlanceProfileAt(y);
+        if (n >= 0) {
+            RecogniseGesture(x, y);
+            OpenProfileFromGlance(n);
+            Repaint();
+        }
+        return 0;
+    }
+
     for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i) {
         const CDisplayItem& item = g_Profile.DisplayItems[i];
         if (item.Pos.x < x && x < item.Pos.x + item.Width && item.Pos.y < y && y < item.Pos.y + item.Height) {
@@ -124,7 +135,8 @@ LRESULT OnCaptureChanged()
 
 LRESULT OnUserNavigation(WPARAM key)
 {
-    if (key == VK_UP || key == VK_DOWN)
+    // The glance view has no history of its own to step through.
+    if (key == VK_UP || key == VK_DOWN || GlanceShown())
         return FALSE;  // the Today screen moves its selection
     if (key == VK_LEFT)
         --g_Profile.SMS_N;
@@ -171,6 +183,8 @@ void NextGroup()
         SaveItemSettings(g_Settings, ITEM_GROUP);
     }
     ReadShownMessage();
+    // From the glance view: the next profile alone, as from a line.
+    g_bProfileOpened = true;
     Repaint();
 }
 
@@ -194,8 +208,11 @@ HMENU BuildContextMenu(bool onIcon)
             swprintf(line, _countof(line), LoadStr(IDS_NO_ANSWER), g_AnswerWatch.Caption());
             AppendMenuW(menu, MF_STRING, IDM_RESEND, line);
         }
-        if (g_Profile.Unread)
+        // What the glance view shows is not one profile: it teaches none.
+        if (g_Profile.Unread && !GlanceShown())
             AppendMenuW(menu, MF_STRING, IDM_LEARN, LoadStr(IDS_LEARN));
+        if (g_Settings.Glance && !GlanceShown())
+            AppendMenuW(menu, MF_STRING, IDM_ALL_PROFILES, LoadStr(IDS_ALL_PROFILES));
     } else {
         AppendMenuW(menu, MF_STRING, IDM_NEW_ITEM, LoadStr(IDS_NEW_ITEM));
         if (g_nHitItem != 0) {
@@ -252,6 +269,9 @@ void RunMenuCommand(UINT id)
         StartSendRequest(j);
         break;
     }
+    case IDM_ALL_PROFILES:
+        ReturnToGlance();
+        break;
     case IDM_LEARN: {
         WCHAR args[32];
         swprintf(args, _countof(args), L"-learn %d", g_Profile.Index);

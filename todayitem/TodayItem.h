@@ -6,6 +6,7 @@
 #include "Lifecycle.h"
 #include "Profile.h"
 #include "Request.h"
+#include "Settings.h"
 #include "TodayRegistration.h"
 #include "todaycmn.h"
 
@@ -67,12 +68,49 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item);
 
 // Reads the SMS at the profile's history position; the newest is taken as the shown
 // values only when it was read and is not older than them (CProfile::AcceptNewest).
-void ReadShownMessage();
+void ReadShownMessage(CProfile& profile = g_Profile);
 
 // Painting (TodayPaint.cpp).
 void PaintTodayItem(HDC hdc);
 // A display string's value compared with the critical value: a balance below it.
 bool IsCriticalValue(float value, float critical);
+// What a display item of a profile shows now, and how: judged alike in both views.
+struct ItemLook {
+    WCHAR text[260];  // the expanded display string, or the SMS text for an empty one
+    COLORREF colour;  // its own, the theme's, the critical or the stale colour
+    bool stale;
+    bool critical;
+};
+void JudgeDisplayItem(const CProfile& profile, const CDisplayItem& item, ItemLook& look);
+UniqueFont CreateItemFont(const CDisplayItem& item, const LOGFONTW& base);
+COLORREF ShellColour(UINT which);
+// A sent request's answer is overdue.
+bool NoAnswerShown();
+// The unread mark right of a text's box.
+void DrawUnreadMark(HDC dc, const RECT& text);
+// The window's text: emptied at the start of a paint, then a line per painted line: the
+// caption and a tab when one is given, the text, a tab and the states.
+void ClearPublishedText();
+void PublishLine(LPCWSTR caption, LPCWSTR text, const ItemLook& look, bool unread, bool noAnswer);
+
+// The glance view (GlanceView.cpp): with the setting «Все профили сразу» on, a line per
+// profile (its caption and its first display item) until a tap on a line opens that
+// profile; «Все профили» in the icon's menu comes back.
+extern bool g_bProfileOpened;  // a profile opened from the glance view is shown
+inline bool GlanceShown() { return g_Settings.Glance != 0 && !g_bProfileOpened; }
+// Paints the lines and sets g_nAutoHeight; the profiles are read once and kept until
+// forgotten.
+void PaintGlance(HDC dc, const RECT& client, const LOGFONTW& base);
+// A line shows something that changes with the clock alone.
+bool GlanceShowsAge();
+// The profile number of the line under y as last painted; -1 for none.
+int GlanceProfileAt(int y);
+// The kept profiles are read again at the next paint: all, or profile n.
+void ForgetGlanceProfiles();
+void ForgetGlanceProfile(int n);
+// Shows profile n alone, as the one-profile view does; and back to every profile.
+void OpenProfileFromGlance(int n);
+void ReturnToGlance();
 
 // Stylus, keys and menus (TodayInteraction.cpp).
 LRESULT OnButtonDown(LPARAM lParam);
@@ -100,6 +138,7 @@ enum MenuCommand {
     IDM_ITEM_PROPERTIES = 108,
     IDM_RESEND = 109,
     IDM_LEARN = 110,
+    IDM_ALL_PROFILES = 111,
     IDM_REQUEST_FIRST = 600,
 };
 

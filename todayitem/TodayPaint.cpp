@@ -34,48 +34,22 @@ void PublishText(LPCWSTR text, size_t length)
     g_szShown[g_nShownLength] = 0;
 }
 
-void PublishLine(LPCWSTR text, bool stale, bool critical)
+void PublishField(LPCWSTR text)
 {
     PublishText(text, wcslen(text));
     if (g_nShownLength < _countof(g_szShown) - 1) {
         g_szShown[g_nShownLength++] = L'\t';
         g_szShown[g_nShownLength] = 0;
     }
-    const bool noAnswer = g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
-    const struct {
-        bool on;
-        LPCWSTR word;
-    } states[] = { { stale, L"stale" }, { critical, L"critical" }, { g_Profile.Unread, L"unread" },
-                   { noAnswer, L"no-answer" } };
-    bool any = false;
-    for (const auto& st : states) {
-        if (!st.on)
-            continue;
-        if (any)
-            PublishText(L",", 1);
-        PublishText(st.word, wcslen(st.word));
-        any = true;
-    }
-    if (!any)
-        PublishText(L"current", 7);
-    if (g_nShownLength < _countof(g_szShown) - 1) {
-        g_szShown[g_nShownLength++] = L'\n';
-        g_szShown[g_nShownLength] = 0;
-    }
 }
 
 // The values are older than the item's «Устаревает через» hours.
-bool IsStale(const CDisplayItem& item, unsigned long long now)
+bool IsStale(const CProfile& profile, const CDisplayItem& item, unsigned long long now)
 {
     if (item.Stale <= 0)
         return false;
-    const unsigned long long sent = SentOrReceived(g_Profile.Sent, g_Profile.Time);
+    const unsigned long long sent = SentOrReceived(profile.Sent, profile.Time);
     return sent != 0 && now > sent && (now - sent) / 36000000000ULL >= static_cast<unsigned long long>(item.Stale);
-}
-
-COLORREF ShellColour(UINT which)
-{
-    return static_cast<COLORREF>(SendMessageW(GetParent(g_hwndItem), TODAYM_GETCOLOR, which, 0));
 }
 
 // The profile's icon as large as the text beside it: a small icon (the 16-pixel one of
@@ -99,6 +73,81 @@ const CImage& ShownIcon()
     return doubled;
 }
 
+}  // namespace
+
+COLORREF ShellColour(UINT which)
+{
+    return static_cast<COLORREF>(SendMessageW(GetParent(g_hwndItem), TODAYM_GETCOLOR, which, 0));
+}
+
+void PublishLine(LPCWSTR caption, LPCWSTR text, const ItemLook& look, bool unread, bool noAnswer)
+{
+    if (caption)
+        PublishField(caption);
+    PublishField(text);
+    const struct {
+        bool on;
+        LPCWSTR word;
+    } states[] = { { look.stale, L"stale" }, { look.critical, L"critical" }, { unread, L"unread" },
+                   { noAnswer, L"no-answer" } };
+    bool any = false;
+    for (const auto& st : states) {
+        if (!st.on)
+            continue;
+        if (any)
+            PublishText(L",", 1);
+        PublishText(st.word, wcslen(st.word));
+        any = true;
+    }
+    if (!any)
+        PublishText(L"current", 7);
+    if (g_nShownLength < _countof(g_szShown) - 1) {
+        g_szShown[g_nShownLength++] = L'\n';
+        g_szShown[g_nShownLength] = 0;
+    }
+}
+
+void ClearPublishedText()
+{
+    g_nShownLength = 0;
+    g_szShown[0] = 0;
+}
+
+void JudgeDisplayItem(const CProfile& profile, const CDisplayItem& item, ItemLook& look)
+{
+    look.colour = item.ThClr ? ShellColour(TODAYCOLOR_TEXT) : item.Clr;
+    look.critical = false;
+    const unsigned long long now = NowTicks();
+    if (item.Capt[0]) {
+        DisplayReading reading;
+        const float value = profile.FormatDisplayString(item.Capt, look.text, now, reading);
+        look.critical = item.CrV != 0.0f && IsCriticalValue(value, item.CrV);
+        if (look.critical)
+            look.colour = item.CrClr;
+    } else {
+        lstrcpynW(look.text, profile.SMS, _countof(look.text));
+    }
+    look.stale = IsStale(profile, item, now);
+    if (look.stale && !look.critical)
+        look.colour = item.StClr;
+}
+
+UniqueFont CreateItemFont(const CDisplayItem& item, const LOGFONTW& base)
+{
+    LOGFONTW lf = base;
+    lstrcpynW(lf.lfFaceName, item.FntN, LF_FACESIZE);
+    lf.lfHeight = item.Fnt.bSize;
+    lf.lfWeight = item.Fnt.bBold ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = item.Fnt.bItalic;
+    lf.lfQuality = item.Fnt.bSmooth ? CLEARTYPE_QUALITY : DEFAULT_QUALITY;
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+bool NoAnswerShown()
+{
+    return g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw);
+}
+
 // The mark beside the values of an SMS that was not read: a blue dot, ringed in white so
 // that it stands out on a blue watermark at either size.
 void DrawUnreadMark(HDC dc, const RECT& text)
@@ -112,44 +161,25 @@ void DrawUnreadMark(HDC dc, const RECT& text)
     Ellipse(dc, x, y, x + d, y + d);
 }
 
-// Draws one display item and measures it into Width and Height.
+namespace {
+
+// Draws one display item of the shown profile and measures it into Width and Height.
 void PaintDisplayItem(HDC dc, CDisplayItem& item, const LOGFONTW& base)
 {
-    COLORREF colour = item.ThClr ? ShellColour(TODAYCOLOR_TEXT) : item.Clr;
-
-    LOGFONTW lf = base;
-    lstrcpynW(lf.lfFaceName, item.FntN, LF_FACESIZE);
-    lf.lfHeight = item.Fnt.bSize;
-    lf.lfWeight = item.Fnt.bBold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = item.Fnt.bItalic;
-    lf.lfQuality = item.Fnt.bSmooth ? CLEARTYPE_QUALITY : DEFAULT_QUALITY;
-    UniqueFont font(CreateFontIndirectW(&lf));
+    UniqueFont font = CreateItemFont(item, base);
     RECT r;
     {
         SelectedObject selected(dc, font.Get());
 
-        WCHAR expanded[260];
-        LPCWSTR text = g_Profile.SMS;
-        bool critical = false;
-        const unsigned long long now = NowTicks();
-        if (item.Capt[0]) {
-            DisplayReading reading;
-            const float value = g_Profile.FormatDisplayString(item.Capt, expanded, now, reading);
-            text = expanded;
-            critical = item.CrV != 0.0f && IsCriticalValue(value, item.CrV);
-            if (critical)
-                colour = item.CrClr;
-        }
-        const bool stale = IsStale(item, now);
-        if (stale && !critical)
-            colour = item.StClr;
-        PublishLine(text, stale, critical);
+        ItemLook look;
+        JudgeDisplayItem(g_Profile, item, look);
+        PublishLine(nullptr, look.text, look, g_Profile.Unread, NoAnswerShown());
 
         // Measured without DT_VCENTER: with it, a zero-height box comes back about half a line
         // tall and the draw below would clip the line's top and bottom. SMS text is shown as
         // it came, so "&" is no mnemonic prefix.
         r = { item.Pos.x, item.Pos.y, item.Pos.x, item.Pos.y };
-        DrawTextW(dc, text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, look.text, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         if (r.right == r.left) {
             // An empty text still gets a box that can be grabbed and dragged.
             r.right = r.left + HiResPx(50, 100);
@@ -162,8 +192,8 @@ void PaintDisplayItem(HDC dc, CDisplayItem& item, const LOGFONTW& base)
         if (item.Pos.y + item.Height > g_nAutoHeight)
             g_nAutoHeight = item.Pos.y + item.Height;
 
-        SetTextColor(dc, colour);
-        DrawTextW(dc, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SetTextColor(dc, look.colour);
+        DrawTextW(dc, look.text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         if (g_Profile.Unread && &item == &g_Profile.DisplayItems[0])
             DrawUnreadMark(dc, r);
     }  // the font is deselected before it is deleted
@@ -181,6 +211,8 @@ bool IsCriticalValue(float value, float critical)
 
 bool ShowsAge()
 {
+    if (GlanceShown())
+        return GlanceShowsAge();
     for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i) {
         const CDisplayItem& item = g_Profile.DisplayItems[i];
         if (item.Stale > 0 || wcsstr(item.Capt, L"%~"))
@@ -250,20 +282,21 @@ void PaintTodayItem(HDC hdc)
         const LONG state = g_nSendState;
         if (state != SEND_NONE)
             DrawStripFrame(mem, g_hbmBadges.Get(), static_cast<int>(state));
-        else if (g_AnswerWatch.Overdue(SteadySeconds(), g_Settings.NoAnsw))
+        else if (NoAnswerShown())
             DrawStripFrame(mem, g_hbmBadges.Get(), BADGE_NO_ANSWER);
-        g_nShownLength = 0;
-        g_szShown[0] = 0;
+        ClearPublishedText();
 
         g_nAutoHeight = icon.m_Bitmap.bmHeight / 2 + HiResPx(4, 8);
 
-        if (g_Profile.DisplayItems.GetCount() == 0) {
+        if (GlanceShown()) {
+            PaintGlance(mem, client, base);
+        } else if (g_Profile.DisplayItems.GetCount() == 0) {
             SetTextColor(mem, ShellColour(TODAYCOLOR_TEXT));
             RECT r = { HiResPx(28, 56), HiResPx(2, 4), client.right - HiResPx(2, 4), client.bottom };
             const int bottom = r.top + DrawWrappedSmsText(mem, g_Profile.SMS, r) + HiResPx(2, 4);
             if (bottom > g_nAutoHeight)
                 g_nAutoHeight = bottom;
-            PublishLine(g_Profile.SMS, false, false);
+            PublishLine(nullptr, g_Profile.SMS, ItemLook{}, g_Profile.Unread, NoAnswerShown());
         } else {
             for (int i = 0; i < g_Profile.DisplayItems.GetCount(); ++i)
                 PaintDisplayItem(mem, g_Profile.DisplayItems[i], base);

@@ -40,10 +40,10 @@ void ShowNewest(bool fresh)
 
 }  // namespace
 
-void ReadShownMessage()
+void ReadShownMessage(CProfile& profile)
 {
-    if (g_Profile.ReadMessage() && g_Profile.SMS_N == 0)
-        g_Profile.AcceptNewest(g_Profile.LastReading);
+    if (profile.ReadMessage() && profile.SMS_N == 0)
+        profile.AcceptNewest(profile.LastReading);
 }
 
 bool RegisterTodayItemClass()
@@ -103,6 +103,7 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
             if (n < 0 || !g_Profile.Load(n))
                 return TRUE;
         }
+        ForgetGlanceProfile(n);
         g_AnswerWatch.Filed(g_Profile.Numb);
         ShowNewest(true);
         g_Profile.WriteMessageLog();

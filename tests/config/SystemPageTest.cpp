@@ -50,6 +50,7 @@ TEST_F(SystemPage, ShowsTheSettingsWithTheirDefaultsAndLimits)
         { L"Режим отладки", L"Нет", &s.Dbg, PIT_CHOICE, 0 },
         { L"Нет ответа через (мин, 0 - нет)", L"3", &s.NoAnsw, PIT_UINT, 3 },
         { L"Звук сигнала (пусто - звук СМС)", L"", s.AlertWAV, PIT_FILE, 259 },
+        { L"Все профили сразу", L"Нет", &s.Glance, PIT_CHOICE, 0 },
     };
     CPropList& list = *page.GetList();
     ASSERT_EQ(list.GetCount(), static_cast<int>(_countof(rows)));

@@ -41,6 +41,7 @@ TEST_F(SettingsStore, EmptyRegistryYieldsTheDefaults)
     EXPECT_EQ(s.HistShow, 10);
     EXPECT_EQ(s.HistTOut, 10);
     EXPECT_EQ(s.Dbg, 0);
+    EXPECT_EQ(s.Glance, 0) << "one profile at a time, as before the setting";
     EXPECT_EQ(s.Requests.GetCount(), 0);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kRoot)) << "loading creates nothing";
 }
@@ -62,6 +63,7 @@ TEST_F(SettingsStore, SaveThenLoadReproducesEveryField)
         s.HistShow = -1;
         s.HistTOut = 30;
         s.Dbg = 1;
+        s.Glance = 1;
         ASSERT_TRUE(s.Save());
     }
     CSettings s;
@@ -78,6 +80,7 @@ TEST_F(SettingsStore, SaveThenLoadReproducesEveryField)
     EXPECT_EQ(s.HistShow, -1);
     EXPECT_EQ(s.HistTOut, 30);
     EXPECT_EQ(s.Dbg, 1);
+    EXPECT_EQ(s.Glance, 1);
     EXPECT_EQ(s.Enabled, 0) << "not part of the settings key";
 
     DWORD type = 0;

@@ -48,6 +48,7 @@ void TodayItemTest::SetUp()
     g_Profile.Index = 0;
     g_bSelected = false;
     g_bUnpinned = false;
+    g_bProfileOpened = false;
     g_nHitItem = 0;
     g_tHistoryShown = 0;
     g_nAutoHeight = 20;

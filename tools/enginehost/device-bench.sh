@@ -6,7 +6,9 @@
 #   filing throughput: a burst of 500 balance SMS, until all are filed by the messaging
 #   service with the rule client;
 #   coverage: 1000 SMS of four kinds in a profile's folder, how long the configuration
-#   program takes to count those the profile reads.
+#   program takes to count those the profile reads;
+#   paint: the Today item's paint of one profile and of ten profiles at a glance (last: it
+#   replaces the profiles).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${SALDOVIK_BUILD:-$ROOT/build}
@@ -37,3 +39,5 @@ say "the Today screen polls its items every 500 ms; goal: 95th percentile <= 600
 "$CTL" wine 'C:\Device\DeviceBench.exe' latency 50 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' filing 500 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' coverage 1000 | tr -d '\r'
+cp "$BUILD/tools/devicebench/PaintBench.exe" "$PREFIX/drive_c/Device/"
+"$CTL" wine 'C:\Device\PaintBench.exe' | tr -d '\r'
