@@ -1,6 +1,7 @@
 #include "TodayItem.h"
 
 #include "DisplayItemDialog.h"
+#include "HistoryWindows.h"
 #include "LogWriter.h"
 #include "SaldovikDll.h"
 #include "Screen.h"
@@ -190,6 +191,8 @@ HMENU BuildContextMenu(bool onIcon)
         }
         if (g_Profile.Unread)
             AppendMenuW(menu, MF_STRING, IDM_LEARN, LoadStr(IDS_LEARN));
+        AppendMenuW(menu, MF_STRING, IDM_CHART, LoadStr(IDS_CHART));
+        AppendMenuW(menu, MF_STRING, IDM_EXPORT_HISTORY, LoadStr(IDS_EXPORT_HISTORY));
     } else {
         AppendMenuW(menu, MF_STRING, IDM_NEW_ITEM, LoadStr(IDS_NEW_ITEM));
         if (g_nHitItem != 0) {
@@ -252,6 +255,12 @@ void RunMenuCommand(UINT id)
         LaunchConfig(args);
         break;
     }
+    case IDM_CHART:
+        ShowHistoryChart(nullptr, g_Profile);
+        break;
+    case IDM_EXPORT_HISTORY:
+        ExportHistory(nullptr, g_Profile);
+        break;
     default:
         if (id >= IDM_REQUEST_FIRST)
             StartSendRequest(static_cast<int>(id - IDM_REQUEST_FIRST));

@@ -100,6 +100,8 @@ enum MenuCommand {
     IDM_ITEM_PROPERTIES = 108,
     IDM_RESEND = 109,
     IDM_LEARN = 110,
+    IDM_CHART = 111,
+    IDM_EXPORT_HISTORY = 112,
     IDM_REQUEST_FIRST = 600,
 };
 
