@@ -175,7 +175,7 @@ void DrawHistoryChart(HDC dc, const RECT& area, const BalanceHistory& h, const W
 
     // The lowest and the highest: ringed, and named above the plot.
     {
-        UniquePen ringPen(CreatePen(PS_SOLID, 1, CHART_TEXT));
+        UniquePen ringPen(CreatePen(PS_SOLID, HiResPx(1, 2), CHART_TEXT));
         SelectedObject p(dc, ringPen.Get());
         SelectedObject b(dc, GetStockObject(NULL_BRUSH));
         const int ring = HiResPx(5, 10);
