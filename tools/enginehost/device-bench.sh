@@ -6,7 +6,9 @@
 #   filing throughput: a burst of 500 balance SMS, until all are filed by the messaging
 #   service with the rule client;
 #   coverage: 1000 SMS of four kinds in a profile's folder, how long the configuration
-#   program takes to count those the profile reads.
+#   program takes to count those the profile reads;
+#   chart: 1000 balance SMS kept in a profile's folder, from reading the folder to the
+#   chart on the screen (goal 300 ms).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD=${SALDOVIK_BUILD:-$ROOT/build}
@@ -37,3 +39,4 @@ say "the Today screen polls its items every 500 ms; goal: 95th percentile <= 600
 "$CTL" wine 'C:\Device\DeviceBench.exe' latency 50 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' filing 500 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' coverage 1000 | tr -d '\r'
+"$CTL" wine 'C:\Device\DeviceBench.exe' chart 1000 | tr -d '\r'
