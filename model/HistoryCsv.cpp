@@ -3,7 +3,7 @@
 #include "BalanceHistory.h"
 #include "Clock.h"
 #include "Reading.h"
-#include "Utf8.h"
+#include "Utf8Encode.h"
 
 #include <cstdio>
 #include <cwchar>

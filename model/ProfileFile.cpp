@@ -1,6 +1,6 @@
 #include "ProfileFile.h"
 
-#include "Utf8.h"
+#include "Utf8Encode.h"
 
 #include <cmath>
 #include <cstdio>

@@ -149,7 +149,9 @@ ComPtr<IMAPIFolder> FindSubfolder(IMAPIFolder* parent, const WCHAR* name)
 bool ReadKeptSms(const WCHAR* capt, std::vector<StoredSms>& out)
 {
     out.clear();
-    const bool ok = capt && capt[0] && WithSmsSession([&](IMAPISession* session) {
+    if (!capt || !capt[0])
+        return true;  // a profile without a caption has no folder
+    const bool ok = WithSmsSession([&](IMAPISession* session) {
         ComPtr<IMsgStore> store = OpenSmsStore(session);
         ComPtr<IMAPIFolder> inbox = OpenSmsInbox(store.Get());
         if (!inbox)

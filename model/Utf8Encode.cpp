@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "Utf8Encode.h"
 
 void AppendUtf8(std::string& out, unsigned long c)
 {
