@@ -41,6 +41,24 @@ void FormatValue(double value, WCHAR (&out)[32])
         end[-1] = 0;
 }
 
+// The chart's font at the screen's size.
+UniqueFont ChartFont(bool bold)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = -HiResPx(11, 22);
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+int TextHeight(HDC dc)
+{
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(dc, &tm);
+    return tm.tmHeight;
+}
+
 }  // namespace
 
 int ChartGeometry::X(const BalanceHistory& h, size_t i) const
@@ -58,8 +76,11 @@ int ChartGeometry::Y(double value) const
     return plot.bottom - static_cast<int>((value - low) * height / (high - low) + 0.5);
 }
 
-ChartGeometry LayOutChart(const RECT& area, const BalanceHistory& h, int textHeight)
+ChartGeometry LayOutChart(HDC dc, const RECT& area, const BalanceHistory& h)
 {
+    UniqueFont font(ChartFont(false));
+    SelectedObject selected(dc, font.Get());
+    const int textHeight = TextHeight(dc);
     ChartGeometry g = {};
     const int margin = HiResPx(8, 16);
     // The title and the lowest and highest above, the first and last values with their dates below.
@@ -103,19 +124,11 @@ void DrawHistoryChart(HDC dc, const RECT& area, const BalanceHistory& h, const W
     FillBox(dc, area, CHART_BACK);
     if (h.values < 2)
         return;
-    LOGFONTW lf = {};
-    lf.lfHeight = -HiResPx(11, 22);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(lf.lfFaceName, L"Tahoma");
-    UniqueFont font(CreateFontIndirectW(&lf));
-    lf.lfWeight = FW_BOLD;
-    UniqueFont bold(CreateFontIndirectW(&lf));
+    const ChartGeometry g = LayOutChart(dc, area, h);
+    UniqueFont font(ChartFont(false)), bold(ChartFont(true));
     SelectedObject selectedFont(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
-    TEXTMETRICW tm = {};
-    GetTextMetricsW(dc, &tm);
-    const int th = tm.tmHeight;
-    const ChartGeometry g = LayOutChart(area, h, th);
+    const int th = TextHeight(dc);
     const int margin = HiResPx(8, 16);
 
     // Unread SMS: bands the line does not cross.

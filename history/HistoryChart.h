@@ -24,8 +24,9 @@ struct ChartGeometry {
     int Y(double value) const;
 };
 
-// The geometry of a history with at least two values in `area`.
-ChartGeometry LayOutChart(const RECT& area, const BalanceHistory& h, int textHeight);
+// The geometry of a history with at least two values in `area` of dc, its text measured
+// in the chart's font.
+ChartGeometry LayOutChart(HDC dc, const RECT& area, const BalanceHistory& h);
 
 // Draws the history (at least two values) into `area` of dc, title at the top.
 void DrawHistoryChart(HDC dc, const RECT& area, const BalanceHistory& h, const WCHAR* title);

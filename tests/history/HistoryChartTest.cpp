@@ -67,7 +67,8 @@ TEST_P(HistoryChart, ScalesTheValuesAndTheCriticalValueIntoThePlot)
     const RECT area = { 0, 0, W(), H() };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ChartGeometry g = LayOutChart(area, c.h, 13);
+        Canvas canvas(W(), H(), RGB(1, 2, 3));
+        const ChartGeometry g = LayOutChart(canvas.dc(), area, c.h);
         ASSERT_LT(g.plot.left, g.plot.right);
         ASSERT_LT(g.plot.top, g.plot.bottom);
         int previous = -1;
@@ -86,7 +87,6 @@ TEST_P(HistoryChart, ScalesTheValuesAndTheCriticalValueIntoThePlot)
             EXPECT_GT(g.Y(c.h.critical), g.plot.top);
             EXPECT_LT(g.Y(c.h.critical), g.plot.bottom);
         }
-        Canvas canvas(W(), H(), RGB(1, 2, 3));
         DrawHistoryChart(canvas.dc(), area, c.h, L"Баланс: b");
         EXPECT_EQ(canvas.count(RGB(1, 2, 3)), 0) << "every pixel painted";
         EXPECT_GT(canvas.count(CHART_LINE), 0);
@@ -99,8 +99,9 @@ TEST_P(HistoryChart, ScalesTheValuesAndTheCriticalValueIntoThePlot)
             EXPECT_EQ(canvas.count(CHART_CRITICAL), 0);
         }
     }
-    EXPECT_LT(LayOutChart(area, cases[4].h, 13).X(cases[4].h, 0), LayOutChart(area, cases[4].h, 13).X(cases[4].h, 2))
-        << "sent at once: one after another";
+    Canvas canvas(W(), H(), RGB(1, 2, 3));
+    const ChartGeometry once = LayOutChart(canvas.dc(), area, cases[4].h);
+    EXPECT_LT(once.X(cases[4].h, 0), once.X(cases[4].h, 2)) << "sent at once: one after another";
 }
 
 TEST_P(HistoryChart, AnUnreadSmsIsABandTheLineDoesNotCross)
@@ -110,7 +111,7 @@ TEST_P(HistoryChart, AnUnreadSmsIsABandTheLineDoesNotCross)
     const RECT area = { 0, 0, W(), H() };
     Canvas canvas(W(), H(), RGB(1, 2, 3));
     DrawHistoryChart(canvas.dc(), area, h, L"b");
-    const ChartGeometry g = LayOutChart(area, h, 13);
+    const ChartGeometry g = LayOutChart(canvas.dc(), area, h);
     const int x = g.X(h, 2);
     EXPECT_GT(Columns(canvas, CHART_GAP, x, 1, H()), (g.plot.bottom - g.plot.top) / 2);
     EXPECT_EQ(Columns(canvas, CHART_LINE, x - 1, 3, H()), 0) << "no line across the unread SMS";
