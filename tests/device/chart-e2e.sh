@@ -5,7 +5,8 @@
 # SMS of the profile sent over two hours, one of them not read; «График…» from the item's
 # icon menu shows the chart full-screen (the critical value as a red line, the unread SMS
 # as a band the line does not cross) until «ok»; «Экспорт истории…» writes the CSV to «My
-# Documents», says where, and the file reads back (BOM, dates, values, Cyrillic).
+# Documents», says where, and the file reads back (BOM, dates, values, Cyrillic); both
+# again from the profile's menu in the configuration program.
 # SALDOVIK_SHOTS=DIR keeps the screenshots; E2E_SIZES="480x640" runs one size.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
@@ -25,54 +26,10 @@ icon_menu() {
     "$CTL" tap $icon $icon; "$CTL" menu "$1"
 }
 
-# The ten SMS, oldest first: minutes before now, and the text (the 5th is not read).
-SMS=(
-    120 'Баланс: 120.00 руб.'
-    105 'Баланс: 95.40 руб.'
-    90 'Баланс: 71.10 руб.'
-    75 'Баланс: 58.80 руб.'
-    60 'Баланс недоступен, попробуйте позже'
-    45 'Баланс: 46.50 руб.'
-    30 'Баланс: 34.20 руб.'
-    20 'Баланс: 150.00 руб.'
-    10 'Баланс: 137.65 руб.'
-    2 'Баланс: 125.30 руб.'
-)
-
-for size in ${E2E_SIZES:-240x320 480x640}; do
-    E2E_LABEL=$size
-    if [ "${size%x*}" -gt 320 ]; then s=2; start=--hires; else s=1; start=; fi
-    icon=$((s * 6))
-    "$CTL" reset >/dev/null 2>&1 || true
-    "$CTL" start $start
-    install="$SALDOVIK_DEVICE/prefix/drive_c/Program Files/Zarnik/Saldovik"
-    documents="$SALDOVIK_DEVICE/prefix/drive_c/My Documents"
-    mkdir -p "$install"
-    cp "$BUILD/todayitem/Saldovik.dll" "$ROOT/resources/icon.gif" "$ROOT/resources/money.wav" "$install/"
-    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ROOT/device/sample/config.reg"; } >"$WORK/config.reg"
-    "$CTL" regimport "$WORK/config.reg"
-    "$CTL" reload
-    within "$E2E_WAIT" rules_registered || fail "the rule client was not registered"
-
-    # One value is no line.
-    "$CTL" sms --sent-ago 130 000100 'Баланс: 130.00 руб.'
-    within "$E2E_WAIT" text_is '130.00 руб.' || fail "the first SMS is not shown"
-    icon_menu 5
-    says 'хотя бы два значения' "one value"
-    "$CTL" button OK
-
-    for ((i = 0; i < ${#SMS[@]}; i += 2)); do
-        "$CTL" sms --sent-ago "${SMS[i]}" 000100 "${SMS[i + 1]}"
-    done
-    within "$E2E_WAIT" text_is '125.30 руб.' || fail "the newest SMS is not shown"
-
-    # The chart, full-screen until its «ok».
-    icon_menu 5
-    front_is 'График' "«График…»"
-    sleep 0.5
-    shot="$SHOTS/chart-$size.png"
-    "$CTL" screenshot "$shot" >/dev/null
-    python3 - "$ROOT/tests/device" "$shot" "$s" <<'PY' || fail "the chart's pixels"
+# The chart in a screenshot: one narrow pale band of an unread SMS that the line does not
+# cross, the line over most columns, the critical value a red row with values on both sides.
+chart_drawn() {  # FILE WHAT
+    python3 - "$ROOT/tests/device" "$1" "$s" <<'PY' || fail "$2: the chart's pixels"
 import sys
 sys.path.insert(0, sys.argv[1])
 from png_tool import read_png
@@ -101,6 +58,56 @@ if bad:
     print("; ".join(bad)); sys.exit(1)
 print("chart: gap at columns %d-%d, critical line at row %d" % (min(gap_cols), max(gap_cols), crit_rows[0]))
 PY
+}
+
+# The ten SMS, oldest first: minutes before now, and the text (the 5th is not read).
+SMS=(
+    120 'Баланс: 120.00 руб.'
+    105 'Баланс: 95.40 руб.'
+    90 'Баланс: 71.10 руб.'
+    75 'Баланс: 58.80 руб.'
+    60 'Баланс недоступен, попробуйте позже'
+    45 'Баланс: 46.50 руб.'
+    30 'Баланс: 34.20 руб.'
+    20 'Баланс: 150.00 руб.'
+    10 'Баланс: 137.65 руб.'
+    2 'Баланс: 125.30 руб.'
+)
+
+for size in ${E2E_SIZES:-240x320 480x640}; do
+    E2E_LABEL=$size
+    if [ "${size%x*}" -gt 320 ]; then s=2; start=--hires; else s=1; start=; fi
+    icon=$((s * 6))
+    "$CTL" reset >/dev/null 2>&1 || true
+    "$CTL" start $start
+    install="$SALDOVIK_DEVICE/prefix/drive_c/Program Files/Zarnik/Saldovik"
+    documents="$SALDOVIK_DEVICE/prefix/drive_c/My Documents"
+    mkdir -p "$install"
+    cp "$BUILD/todayitem/Saldovik.dll" "$BUILD/config/Cfg.exe" "$ROOT/resources/icon.gif" "$ROOT/resources/money.wav" "$install/"
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$ROOT/device/sample/config.reg"; } >"$WORK/config.reg"
+    "$CTL" regimport "$WORK/config.reg"
+    "$CTL" reload
+    within "$E2E_WAIT" rules_registered || fail "the rule client was not registered"
+
+    # One value is no line.
+    "$CTL" sms --sent-ago 130 000100 'Баланс: 130.00 руб.'
+    within "$E2E_WAIT" text_is '130.00 руб.' || fail "the first SMS is not shown"
+    icon_menu 5
+    says 'хотя бы два значения' "one value"
+    "$CTL" button OK
+
+    for ((i = 0; i < ${#SMS[@]}; i += 2)); do
+        "$CTL" sms --sent-ago "${SMS[i]}" 000100 "${SMS[i + 1]}"
+    done
+    within "$E2E_WAIT" text_is '125.30 руб.' || fail "the newest SMS is not shown"
+
+    # The chart, full-screen until its «ok».
+    icon_menu 5
+    front_is 'График' "«График…»"
+    sleep 0.5
+    shot="$SHOTS/chart-$size.png"
+    "$CTL" screenshot "$shot" >/dev/null
+    chart_drawn "$shot" "«График…» of the item"
     "$CTL" ok
     within "$E2E_WAIT" item_painted || fail "back from the chart, the item paints nothing"
     "$CTL" front | grep -q 'График' && fail "the chart is still in front after «ok»"
@@ -143,6 +150,25 @@ if bad:
     print("; ".join(bad)); sys.exit(1)
 print("csv: %d records, %s .. %s" % (len(body), body[0][0], body[-1][0]))
 PY
+
+    # The same two in the configuration program: «Настройки», «Входящие», the profile's
+    # menu (held): 1 «Новый», 2 «Новый из СМС…», 3 «Удалить», 4 «Свойства», 5 «Экспорт…»,
+    # 6 «Импорт…», 7 «График…», 8 «Экспорт истории…».
+    icon_menu 4
+    front_is SaldovikCfg "«Настройки»"
+    "$CTL" tap $((90 * s)) $((278 * s))
+    "$CTL" hold $((100 * s)) $((30 * s)); "$CTL" menu 7
+    front_is 'График' "«График…» of the profile"
+    sleep 0.5
+    "$CTL" screenshot "$SHOTS/chart-cfg-$size.png" >/dev/null
+    chart_drawn "$SHOTS/chart-cfg-$size.png" "«График…» of the profile"
+    "$CTL" ok
+    front_is SaldovikCfg "back from the chart"
+    rm -rf "$documents"
+    "$CTL" hold $((100 * s)) $((30 * s)); "$CTL" menu 8
+    says 'записаны в файл' "«Экспорт истории…» of the profile"
+    "$CTL" button OK
+    [ "$(ls "$documents"/*.csv 2>/dev/null | wc -l)" -eq 1 ] || fail "the profile's export wrote no CSV"
     "$CTL" stop >/dev/null
 done
 echo "chart-e2e: $((SECONDS - begun)) s"
