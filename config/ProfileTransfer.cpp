@@ -87,8 +87,6 @@ void ExportedDefinition(const CProfile& p, CProfile& out)
         out.DisplayItems.Append(p.DisplayItems[k]);
 }
 
-
-
 std::wstring Shortened(const WCHAR* text, size_t most)
 {
     std::wstring s(text);
