@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Clock.h"
 #include "HistoryChart.h"
+#include "HistoryWindows.h"
 #include "Screen.h"
 
 #include <vector>
@@ -128,5 +129,25 @@ TEST_P(HistoryChart, FewerThanTwoValuesDrawNoLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSizes, HistoryChart, testing::Bool());
+
+}  // namespace
+
+namespace {
+
+TEST(HistoryExport, TheFileIsNamedByTheProfileAndTheTime)
+{
+    const SYSTEMTIME at = { 2026, 12, 3, 16, 9, 41, 7, 0 };
+    const struct {
+        std::wstring capt, want;
+    } cases[] = {
+        { L"Баланс", L"Баланс 2026-12-16 09-41.csv" },
+        { L"a/b\\c:d*e?f\"g<h>i|j\x01", L"a_b_c_d_e_f_g_h_i_j_ 2026-12-16 09-41.csv" },
+        { L"", L"2026-12-16 09-41.csv" },
+        // 63 letters and a pair cut after its first half: the half goes too.
+        { std::wstring(63, L'x') + L"\xD83D\xDE00", std::wstring(63, L'x') + L" 2026-12-16 09-41.csv" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HistoryFileName(c.capt.c_str(), at), c.want);
+}
 
 }  // namespace
