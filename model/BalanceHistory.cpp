@@ -135,8 +135,9 @@ void BuildBalanceHistory(const CProfile& profile, const std::vector<StoredSms>& 
     if (!out.letter)
         return;
     const HistoryReader reader(profile);
+    // The same variables as ChartVariable looked through: the letter is among them.
     size_t column = 0;
-    while (reader.Variables()[column].letter != out.letter)
+    while (column + 1 < reader.Variables().size() && reader.Variables()[column].letter != out.letter)
         ++column;
     std::vector<StoredSms> ordered(sms);
     SortOldestFirst(ordered);
