@@ -270,7 +270,7 @@ int Chart(int count)
         DWORD* bits = nullptr;
         UniqueBitmap bitmap(CreateDib32(cx, cy, &bits));
         UniqueMemDC dc(CreateCompatibleDC(nullptr));
-        std::vector<double> ms, walk, read;
+        std::vector<double> ms, walk, read, draw;
         BalanceHistory history;
         for (int round = 0; round < 7; ++round) {
             const double start = Now();
@@ -278,7 +278,8 @@ int Chart(int count)
             ReadKeptSms(profile.Capt, sms);
             const double walked = Now();
             BuildBalanceHistory(profile, sms, history);
-            read.push_back(Now() - walked);
+            const double built = Now();
+            read.push_back(built - walked);
             walk.push_back(walked - start);
             {
                 SelectedObject selected(dc.Get(), bitmap.Get());
@@ -289,16 +290,19 @@ int Chart(int count)
                 ReleaseDC(nullptr, screen);
             }
             GdiFlush();
-            ms.push_back(Now() - start);
+            const double shown = Now();
+            draw.push_back(shown - built);
+            ms.push_back(shown - start);
         }
         std::sort(ms.begin(), ms.end());
         std::sort(walk.begin(), walk.end());
         std::sort(read.begin(), read.end());
+        std::sort(draw.begin(), draw.end());
         const int gaps = static_cast<int>(history.points.size()) - history.values;
-        printf("chart %dx%d: %d kept SMS (%d values, %d gaps), median %.0f ms (folder walk %.0f ms, reading %.0f ms), slowest %.0f ms; "
-               "goal <= 300 ms%s\n",
+        printf("chart %dx%d: %d kept SMS (%d values, %d gaps), median %.0f ms (folder walk %.0f ms, reading %.0f ms, "
+               "drawing %.0f ms), slowest %.0f ms; goal <= 300 ms%s\n",
                cx, cy, count, history.values, gaps, ms[ms.size() / 2], walk[walk.size() / 2], read[read.size() / 2],
-               ms.back(), ms.back() <= 300 ? "" : " (missed)");
+               draw[draw.size() / 2], ms.back(), ms.back() <= 300 ? "" : " (missed)");
         if (history.values + gaps != count)
             result = 1;
     }
