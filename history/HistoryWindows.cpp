@@ -130,7 +130,7 @@ void ExportHistory(HWND owner, const CProfile& profile)
     GetLocalTime(&now);
     const std::wstring name = HistoryFileName(profile.Capt, now);
     const std::wstring path = std::wstring(folder) + L"\\" + name;
-    const DWORD error = WriteWholeFile(path.c_str(), HistoryCsv(profile, sms, LocalOffsetMinutes()));
+    const DWORD error = WriteWholeFile(path.c_str(), HistoryCsv(profile, sms, LocalOffsetAt));
     if (error != ERROR_SUCCESS) {
         WCHAR reason[256] = L"";
         FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,

@@ -66,18 +66,20 @@ std::string IsoTime(unsigned long long utc, long offsetMinutes)
     return text;
 }
 
-long LocalOffsetMinutes()
+long LocalOffsetAt(unsigned long long utc)
 {
-    const unsigned long long now = NowTicks();
-    const FILETIME utc = TicksFileTime(now);
-    FILETIME local;
-    if (!FileTimeToLocalFileTime(&utc, &local))
+    const FILETIME ft = TicksFileTime(utc);
+    SYSTEMTIME universal, local;
+    FILETIME back;
+    if (!FileTimeToSystemTime(&ft, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)
+        || !SystemTimeToFileTime(&local, &back))
         return 0;
-    const long long difference = static_cast<long long>(FileTimeTicks(local)) - static_cast<long long>(now);
+    const long long difference = static_cast<long long>(FileTimeTicks(back)) - static_cast<long long>(utc);
     return static_cast<long>(difference / 600000000LL);
 }
 
-std::string HistoryCsv(const CProfile& profile, const std::vector<StoredSms>& sms, long offsetMinutes)
+std::string HistoryCsv(const CProfile& profile, const std::vector<StoredSms>& sms,
+                       long (*offsetAt)(unsigned long long utc))
 {
     const HistoryReader reader(profile);
     std::string out = kBom;
@@ -98,7 +100,8 @@ std::string HistoryCsv(const CProfile& profile, const std::vector<StoredSms>& sm
     SortOldestFirst(ordered);
     for (const StoredSms& s : ordered) {
         const KeptReading r = reader.Read(s);
-        out += IsoTime(SentOrReceived(s.Sent, s.Time), offsetMinutes);
+        const unsigned long long sent = SentOrReceived(s.Sent, s.Time);
+        out += IsoTime(sent, offsetAt(sent));
         out += ',';
         AppendCsvField(out, s.Sender, wcsnlen(s.Sender, _countof(s.Sender)), false);
         for (size_t i = 0; i < r.values.size(); ++i) {

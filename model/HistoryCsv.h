@@ -18,9 +18,12 @@ void AppendCsvField(std::string& out, const WCHAR* text, size_t length, bool pla
 // A time (UTC FILETIME ticks) as ISO 8601 local time with its offset from UTC:
 // "2026-12-16T09:41:00+03:00". offsetMinutes: local minus UTC.
 std::string IsoTime(unsigned long long utc, long offsetMinutes);
-// Local minus UTC now, in minutes, as the clock's time zone has it.
-long LocalOffsetMinutes();
+// Local minus UTC at a time (UTC FILETIME ticks), in minutes, as the device's time zone has
+// it then (summer time included).
+long LocalOffsetAt(unsigned long long utc);
 
 // The file: a header (sent, sender, one column per variable named by its letter, the
-// template that decided, the text), then one record per SMS, oldest first by sent time.
-std::string HistoryCsv(const CProfile& profile, const std::vector<StoredSms>& sms, long offsetMinutes);
+// template that decided, the text), then one record per SMS, oldest first by sent time,
+// each time with the offset offsetAt gives for it.
+std::string HistoryCsv(const CProfile& profile, const std::vector<StoredSms>& sms,
+                       long (*offsetAt)(unsigned long long utc));

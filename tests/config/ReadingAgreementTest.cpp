@@ -135,7 +135,7 @@ TEST_F(ReadingAgreement, TheChartAndTheExportJudgeTheKeptSmsAsTheItem)
     }
 
     // The export: a record for every kept SMS; a value only where the SMS was read.
-    const std::string csv = HistoryCsv(p, sms, 0);
+    const std::string csv = HistoryCsv(p, sms, [](unsigned long long) { return 0L; });
     size_t records = 0, at = 0;
     while ((at = csv.find("\r\n", at)) != std::string::npos) {
         ++records;

@@ -195,7 +195,7 @@ TEST(HistoryCsv, OneRecordPerKeptSmsOldestFirst)
         Kept(L"=1+1", 10, L"=HACK"),
         Kept(longText.c_str(), 30),
     };
-    const std::string csv = HistoryCsv(profile, sms, 180);
+    const std::string csv = HistoryCsv(profile, sms, [](unsigned long long) { return 180L; });
     std::string longUtf8 = "\xD0\x91\xD0\xB0\xD0\xBB\xD0\xB0\xD0\xBD\xD1\x81: 7.00 \xD1\x80\xD1\x83\xD0\xB1.";
     for (size_t n = 17; n < longText.size(); n += 4)
         longUtf8 += " \xD0\xB5\xD1\x89\xD1\x91";
