@@ -1,5 +1,6 @@
 #include "Strings.h"
 
+#include <cstdarg>
 #include <cwchar>
 #include <map>
 #include <mutex>
@@ -53,4 +54,15 @@ void CopyWholeChars(WCHAR* dst, size_t cch, const WCHAR* src)
     const size_t n = WholeCharsLength(src, cch - 1);
     wmemmove(dst, src, n);
     dst[n] = 0;
+}
+
+std::wstring Format(UINT id, ...)
+{
+    WCHAR buf[1024];
+    va_list args;
+    va_start(args, id);
+    _vsnwprintf(buf, _countof(buf) - 1, LoadStr(id), args);
+    va_end(args);
+    buf[_countof(buf) - 1] = 0;
+    return buf;
 }

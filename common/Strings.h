@@ -19,3 +19,8 @@ size_t WholeCharsLength(const WCHAR* text, size_t limit);
 // Copies at most cch - 1 characters of src into dst, cut at a whole character, and
 // terminates dst (cch > 0).
 void CopyWholeChars(WCHAR* dst, size_t cch, const WCHAR* src);
+
+#include <string>
+
+// String id's text as a printf format filled with the arguments (at most 1023 characters).
+std::wstring Format(UINT id, ...);

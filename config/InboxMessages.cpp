@@ -1,6 +1,7 @@
 #include "InboxMessages.h"
 
 #include "Clock.h"
+#include "HistoryChart.h"
 #include "Reading.h"
 #include "SmsStore.h"
 
@@ -11,38 +12,6 @@
 #include <cwchar>
 
 namespace {
-
-// The folder of that name under `parent`, found, not made: a profile that has no SMS yet
-// gets no empty folder from here.
-ComPtr<IMAPIFolder> FindSubfolder(IMAPIFolder* parent, const WCHAR* name)
-{
-    ComPtr<IMAPIFolder> found;
-    ComPtr<IMAPITable> table;
-    if (FAILED(parent->GetHierarchyTable(0, table.Receive())) || !table)
-        return found;
-    SizedSPropTagArray(2, columns) = { 2, { PR_DISPLAY_NAME_W, PR_ENTRYID } };
-    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
-    for (;;) {
-        RowSet rows;
-        if (FAILED(table->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
-            break;
-        const SRow& row = rows->aRow[0];
-        if (row.cValues == 2 && PROP_TYPE(row.lpProps[0].ulPropTag) == PT_UNICODE
-            && PROP_TYPE(row.lpProps[1].ulPropTag) == PT_BINARY && row.lpProps[0].Value.lpszW
-            && wcscmp(row.lpProps[0].Value.lpszW, name) == 0) {
-            const SBinary& id = row.lpProps[1].Value.bin;
-            ULONG type = 0;
-            ComPtr<IUnknown> unknown;
-            IMAPIFolder* folder = nullptr;
-            if (SUCCEEDED(parent->OpenEntry(id.cb, reinterpret_cast<LPENTRYID>(id.lpb), nullptr, 0, &type,
-                                            unknown.Receive()))
-                && unknown && SUCCEEDED(unknown->QueryInterface(IID_IMAPIFolder, reinterpret_cast<void**>(&folder))))
-                found.Reset(folder);
-            break;
-        }
-    }
-    return found;
-}
 
 // One session over the SMS store for the reads of one call.
 template <class Fn>
@@ -121,11 +90,5 @@ int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std
 
 void FormatSmsTime(const StoredSms& sms, WCHAR (&when)[32])
 {
-    const FILETIME time = TicksFileTime(SentOrReceived(sms.Sent, sms.Time));
-    FILETIME local;
-    SYSTEMTIME st;
-    when[0] = 0;
-    if (FileTimeTicks(time) == 0 || !FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &st))
-        return;
-    swprintf(when, _countof(when), L"%02u/%02u %02u:%02u", st.wDay, st.wMonth, st.wHour, st.wMinute);
+    FormatChartTime(SentOrReceived(sms.Sent, sms.Time), when);
 }

@@ -2,6 +2,7 @@
 
 #include "Cfg.h"
 #include "Reading.h"
+#include "HistoryWindows.h"
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "ListRows.h"
@@ -20,6 +21,16 @@
 
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// A profile's history, after the transfer commands (ProfileTransfer.h).
+enum HistoryCommand {
+    IDM_PROFILE_CHART = 131,
+    IDM_PROFILE_HISTORY_EXPORT = 132,
+};
+
+}  // namespace
 
 // --- CProfileList ---------------------------------------------------------------------
 
@@ -135,6 +146,10 @@ HMENU CProfileList::BuildMenu(int row) const
             break;
         }
     AddTransferCommands(menu, row >= 0 && row < rows);
+    if (menu && row >= 0 && row < rows) {
+        AppendMenuW(menu, MF_STRING, IDM_PROFILE_CHART, LoadStr(IDS_CHART));
+        AppendMenuW(menu, MF_STRING, IDM_PROFILE_HISTORY_EXPORT, LoadStr(IDS_EXPORT_HISTORY));
+    }
     return menu;
 }
 
@@ -172,6 +187,14 @@ void CProfileList::OtherCommand(UINT command, int row)
     case IDM_PROFILE_EXPORT:
         if (const CProfile* p = GetProfile(row))
             ExportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *p);
+        break;
+    case IDM_PROFILE_CHART:
+        if (const CProfile* p = GetProfile(row))
+            ShowHistoryChart(GetAncestor(m_hWnd, GA_ROOT), *p);
+        break;
+    case IDM_PROFILE_HISTORY_EXPORT:
+        if (const CProfile* p = GetProfile(row))
+            ExportHistory(GetAncestor(m_hWnd, GA_ROOT), *p);
         break;
     case IDM_PROFILE_IMPORT:
         ImportProfileDialog(GetAncestor(m_hWnd, GA_ROOT), *this);

@@ -12,6 +12,7 @@
 #include "Settings.h"
 #include "Strings.h"
 #include "TabFrame.h"
+#include "WholeFile.h"
 #include "filedialog.h"
 #include "messagebox.h"
 
@@ -32,17 +33,6 @@ std::wstring Field(const WCHAR (&text)[N])
     while (n < N && text[n])
         ++n;
     return std::wstring(text, n);
-}
-
-std::wstring Format(UINT id, ...)
-{
-    WCHAR buf[1024];
-    va_list args;
-    va_start(args, id);
-    _vsnwprintf(buf, _countof(buf) - 1, LoadStr(id), args);
-    va_end(args);
-    buf[_countof(buf) - 1] = 0;
-    return buf;
 }
 
 // Why a file was refused, in the user's language. What the file holds is quoted at most
@@ -95,40 +85,6 @@ void ExportedDefinition(const CProfile& p, CProfile& out)
     }
     for (int k = 0; k < p.DisplayItems.GetCount(); ++k)
         out.DisplayItems.Append(p.DisplayItems[k]);
-}
-
-bool ReadWholeFile(LPCWSTR path, std::string& bytes)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size = {};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxFileBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes.empty() || (ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                               got == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
-}
-
-// The file written whole under another name, then put in place.
-bool WriteWholeFile(LPCWSTR path, const std::string& bytes)
-{
-    const std::wstring temp = std::wstring(path) + L".part";
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
-    ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        DeleteFileW(temp.c_str());
-    return ok;
 }
 
 std::wstring Shortened(const WCHAR* text, size_t most)
@@ -219,7 +175,7 @@ bool ExportProfile(const CProfile& p, LPCWSTR path)
     if (!definition)
         return false;
     ExportedDefinition(p, *definition);
-    return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests));
+    return WriteWholeFile(path, WriteProfileFile(*definition, g_bHiRes, g_Settings.Requests)) == ERROR_SUCCESS;
 }
 
 namespace {
@@ -272,7 +228,7 @@ void ImportProfileDialog(HWND owner, CProfileList& list)
 bool ImportProfile(HWND owner, CProfileList& list, LPCWSTR path)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes, kMaxFileBytes)) {
         Ask(owner, Format(IDS_IMPORT_UNREADABLE, path), IDS_IMPORT_TITLE, MB_OK | MB_ICONERROR);
         return false;
     }

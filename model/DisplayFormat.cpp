@@ -76,8 +76,8 @@ bool IsAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// A stored value as a number: blanks, a sign, digits with a point or comma; at least one
-// digit. decimals: the digits after the point.
+}  // namespace
+
 bool ReadAmount(const DisplayText& t, double& value, int& decimals)
 {
     size_t i = 0;
@@ -110,6 +110,8 @@ bool ReadAmount(const DisplayText& t, double& value, int& decimals)
     value = std::strtod(number, nullptr);
     return true;
 }
+
+namespace {
 
 // Characters of the age units, spelt out so the engine's host build reads them too.
 const Utf16 kMinutes[] = { 0x43C, 0x438, 0x43D };  // мин

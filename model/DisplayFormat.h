@@ -74,6 +74,10 @@ size_t FormatAge(unsigned long long sent, unsigned long long now, Utf16 (&buf)[2
 // «0.00» when equal); 0 when either is not a number.
 size_t FormatChange(const DisplayText& now, const DisplayText& before, Utf16 (&buf)[24]);
 
+// A stored value as a number: blanks, a sign, digits with a point or comma; at least one
+// digit. decimals: the digits after the point.
+bool ReadAmount(const DisplayText& t, double& value, int& decimals);
+
 // A decimal number read from the start of bytes (at most the first 47) the way atof reads
 // it (leading blanks, sign, digits, point, exponent; no digits: 0), as the nearest float. A number beyond
 // the float range gives infinity of its sign.

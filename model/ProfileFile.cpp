@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 
+#include "Utf8Encode.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,25 +24,6 @@ size_t FieldLength(const WCHAR (&text)[N])
 }
 
 // --- UTF-8 -----------------------------------------------------------------------------
-
-void AppendUtf8(std::string& out, unsigned long c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Decodes one line of strict UTF-8 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) into UTF-16; false at the first byte that is not.

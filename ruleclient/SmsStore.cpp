@@ -119,3 +119,52 @@ void TrimFolder(IMAPIFolder* folder, int histSave)
         }
     }
 }
+
+ComPtr<IMAPIFolder> FindSubfolder(IMAPIFolder* parent, const WCHAR* name)
+{
+    ComPtr<IMAPIFolder> found;
+    ComPtr<IMAPITable> table;
+    if (!parent || FAILED(parent->GetHierarchyTable(0, table.Receive())) || !table)
+        return found;
+    SizedSPropTagArray(2, columns) = { 2, { PR_DISPLAY_NAME_W, PR_ENTRYID } };
+    table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+    for (;;) {
+        RowSet rows;
+        if (FAILED(table->QueryRows(1, 0, rows.Receive())) || !rows || rows->cRows == 0)
+            break;
+        const SRow& row = rows->aRow[0];
+        if (row.cValues == 2 && PROP_TYPE(row.lpProps[0].ulPropTag) == PT_UNICODE
+            && PROP_TYPE(row.lpProps[1].ulPropTag) == PT_BINARY && row.lpProps[0].Value.lpszW
+            && wcscmp(row.lpProps[0].Value.lpszW, name) == 0) {
+            const SBinary& id = row.lpProps[1].Value.bin;
+            ULONG type = 0;
+            ComPtr<IUnknown> unknown;
+            IMAPIFolder* folder = nullptr;
+            if (SUCCEEDED(parent->OpenEntry(id.cb, reinterpret_cast<LPENTRYID>(id.lpb), nullptr, 0, &type,
+                                            unknown.Receive()))
+                && unknown && SUCCEEDED(unknown->QueryInterface(IID_IMAPIFolder, reinterpret_cast<void**>(&folder))))
+                found.Reset(folder);
+            break;
+        }
+    }
+    return found;
+}
+
+bool ReadKeptSms(const WCHAR* capt, std::vector<StoredSms>& out)
+{
+    out.clear();
+    if (!capt || !capt[0])
+        return true;  // a profile without a caption has no folder
+    const bool ok = WithSmsSession([&](IMAPISession* session) {
+        ComPtr<IMsgStore> store = OpenSmsStore(session);
+        ComPtr<IMAPIFolder> inbox = OpenSmsInbox(store.Get());
+        if (!inbox)
+            return false;
+        // A profile that has no SMS yet has no folder either: none is made from here.
+        ComPtr<IMAPIFolder> folder = FindSubfolder(inbox.Get(), capt);
+        return !folder || ReadFolderSms(folder.Get(), nullptr, out);
+    });
+    for (StoredSms& sms : out)
+        sms.Filed = true;
+    return ok;
+}

@@ -26,6 +26,9 @@ ComPtr<IMsgStore> OpenSmsStore(IMAPISession* session);
 // Its receive folder (null when it cannot be opened).
 ComPtr<IMAPIFolder> OpenSmsInbox(IMsgStore* store);
 
+// The folder of that name under `parent`, found, not made (null when there is none).
+ComPtr<IMAPIFolder> FindSubfolder(IMAPIFolder* parent, const WCHAR* name);
+
 // Appends the folder's SMS (those from the number `from` only, when given), in the store's
 // order; each text and name cut to its field, whatever length the store gives. False when
 // the folder's contents cannot be read.
@@ -52,3 +55,7 @@ bool WithSmsSession(Fn use)
     session->Logoff(0, 0, 0);
     return result;
 }
+
+// The SMS a profile's folder keeps (named by its caption), in the store's order; none when
+// the profile has no folder yet. False when the store cannot be read.
+bool ReadKeptSms(const WCHAR* capt, std::vector<StoredSms>& out);

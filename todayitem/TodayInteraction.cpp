@@ -1,6 +1,7 @@
 #include "TodayItem.h"
 
 #include "DisplayItemDialog.h"
+#include "HistoryWindows.h"
 #include "LogWriter.h"
 #include "ProfileStore.h"
 #include "SaldovikDll.h"
@@ -211,6 +212,10 @@ HMENU BuildContextMenu(bool onIcon)
         // What the glance view shows is not one profile: it teaches none.
         if (g_Profile.Unread && !GlanceShown())
             AppendMenuW(menu, MF_STRING, IDM_LEARN, LoadStr(IDS_LEARN));
+        if (!GlanceShown()) {
+            AppendMenuW(menu, MF_STRING, IDM_CHART, LoadStr(IDS_CHART));
+            AppendMenuW(menu, MF_STRING, IDM_EXPORT_HISTORY, LoadStr(IDS_EXPORT_HISTORY));
+        }
         if (g_Settings.Glance && !GlanceShown())
             AppendMenuW(menu, MF_STRING, IDM_ALL_PROFILES, LoadStr(IDS_ALL_PROFILES));
     } else {
@@ -278,6 +283,12 @@ void RunMenuCommand(UINT id)
         LaunchConfig(args);
         break;
     }
+    case IDM_CHART:
+        ShowHistoryChart(nullptr, g_Profile);
+        break;
+    case IDM_EXPORT_HISTORY:
+        ExportHistory(nullptr, g_Profile);
+        break;
     default:
         if (id >= IDM_REQUEST_FIRST)
             StartSendRequest(static_cast<int>(id - IDM_REQUEST_FIRST));

@@ -125,7 +125,8 @@ TEST_F(ProfileTransfer, TheMenusOfferExportForARowAndImportAlways)
     Open();
     EXPECT_EQ(MenuTexts(List().BuildMenu(-1)), (std::vector<std::wstring>{ L"Новый", L"Новый из СМС…", L"Импорт…" }));
     EXPECT_EQ(MenuTexts(List().BuildMenu(0)),
-              (std::vector<std::wstring>{ L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…" }));
+              (std::vector<std::wstring>{ L"-", L"Новый", L"Новый из СМС…", L"Удалить", L"Свойства", L"Экспорт…", L"Импорт…",
+                  L"График…", L"Экспорт истории…" }));
 }
 
 TEST_F(ProfileTransfer, ImportAddsTheProfileItsRequestAndAskedForTheLogPath)

@@ -3,6 +3,8 @@
 // with its coverage, and the learner's checker agree on every SMS.
 #include <gtest/gtest.h>
 
+#include "BalanceHistory.h"
+#include "HistoryCsv.h"
 #include "InboxMessages.h"
 #include "Learner.h"
 #include "Profile.h"
@@ -106,6 +108,47 @@ TEST_F(ReadingAgreement, TheItemTheCoverageAndTheCheckerJudgeEachSmsAlike)
         }
         store.Delete(bank.folder, id);
     }
+}
+
+TEST_F(ReadingAgreement, TheChartAndTheExportJudgeTheKeptSmsAsTheItem)
+{
+    // Oldest first: what the item reads is a point, what it marks unread a gap, an SMS
+    // holding no value nothing; an SMS of the number left in the inbox is not kept.
+    const wchar_t* kept[] = { kBalance, kAdvert, kOther, kCode, kMistaught, L"Balans: 80,00 RUB" };
+    for (int i = 0; i < 6; ++i)
+        store.Add(bank.folder, kept[i], L"7777", TestTime(10 + i), L"", TestTime(10 + i));
+    InboxCleanup cleanup(store);
+    cleanup.Remember(store.Add(store.inbox, L"Balans: 1,00 RUB", L"7777", TestTime(40), L"", TestTime(40)));
+
+    std::vector<StoredSms> sms;
+    ASSERT_TRUE(ReadKeptSms(p.Capt, sms));
+    ASSERT_EQ(sms.size(), 6u);
+    BalanceHistory h;
+    BuildBalanceHistory(p, sms, h);
+    std::wstring shape;
+    for (const HistoryPoint& point : h.points)
+        shape += point.gap ? std::wstring(L"_") : std::wstring(point.text) + L" ";
+    EXPECT_EQ(shape, L"120.50 __80.00 ");
+    for (const StoredSms& s : sms) {
+        const bool gap = !CountsAsRead(ReadSms(p, s.Text).state);
+        EXPECT_EQ(gap, s.Text == std::wstring(kOther) || s.Text == std::wstring(kMistaught)) << s.Text;
+    }
+
+    // The export: a record for every kept SMS; a value only where the SMS was read.
+    const std::string csv = HistoryCsv(p, sms, [](unsigned long long) { return 0L; });
+    size_t records = 0, at = 0;
+    while ((at = csv.find("\r\n", at)) != std::string::npos) {
+        ++records;
+        at += 2;
+    }
+    EXPECT_EQ(records, 7u) << "a header and six SMS";
+    EXPECT_NE(csv.find(",7777,120.50,Balans,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",7777,,Balans,\"Balans: 99,00"), std::string::npos) << "read otherwise than taught: no value";
+
+    // A profile without SMS has no folder: nothing kept, and none is made.
+    std::vector<StoredSms> none;
+    EXPECT_TRUE(ReadKeptSms(L"no such profile", none));
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(ReadingAgreement, TheNewestIsTheLastSentInTheItemAndInTheLists)

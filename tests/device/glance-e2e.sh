@@ -147,8 +147,8 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     [ "$alone" -lt "$tall" ] || fail "the card alone is as tall as three lines ($alone)"
 
     # «Все профили» from its icon menu (after «Отключить плагин», «Очистить лог»,
-    # «Послать запрос», «Настройки»): every line again.
-    "$CTL" tap $((6 * s)) $((6 * s)); "$CTL" menu 5
+    # «Послать запрос», «Настройки», «График…», «Экспорт истории…»): every line again.
+    "$CTL" tap $((6 * s)) $((6 * s)); "$CTL" menu 7
     until_shown $'Баланс\t42.00 руб.\tcritical\nКарта Север\t12345.67 р.\tcurrent\nВклад Юг\t80000.00 руб.\tunread' \
         "«Все профили»"
     "$CTL" stop >/dev/null

@@ -122,6 +122,7 @@ TEST_F(Menus, IconMenuListsTheRequestsWhenThereAreAny)
 {
     const std::vector<Row> bare = {
         { 104, L"Отключить плагин", false }, { 105, L"Очистить лог", false }, { 101, L"Настройки", false },
+        { 111, L"График…", false }, { 112, L"Экспорт истории…", false },
         { 0, L"-", false }, { 102, L"Закрепить элементы", true }, { 103, L"Зафиксировать высоту", false },
     };
     EXPECT_EQ(Menu(true), bare);
@@ -133,8 +134,9 @@ TEST_F(Menus, IconMenuListsTheRequestsWhenThereAreAny)
     const std::vector<Row> full = {
         { 104, L"Отключить плагин", false }, { 105, L"Очистить лог", false },
         { -1, L"Послать запрос", false }, { 600, L"Баланс", false }, { 601, L"Пакеты", false }, { -2, L"", false },
-        { 0, L"-", false }, { 101, L"Настройки", false },
-        { 0, L"-", false }, { 102, L"Закрепить элементы", false }, { 103, L"Зафиксировать высоту", true },
+        { 0, L"-", false }, { 101, L"Настройки", false }, { 111, L"График…", false },
+        { 112, L"Экспорт истории…", false }, { 0, L"-", false }, { 102, L"Закрепить элементы", false },
+        { 103, L"Зафиксировать высоту", true },
     };
     EXPECT_EQ(Menu(true), full);
     g_Settings.Requests.Empty();

@@ -8,9 +8,16 @@
 //   DeviceBench.exe coverage N           N SMS of four kinds stored in a profile's folder;
 //                                        the time the configuration program takes to say
 //                                        how many of them the profile reads
+//   DeviceBench.exe chart N              N balance SMS (one in 25 not read) in a profile's
+//                                        folder; the time from reading the folder to the
+//                                        chart on the screen, at 240 x 320 and 480 x 640
 #include <windows.h>
 
+#include "BalanceHistory.h"
+#include "HistoryChart.h"
 #include "Reading.h"
+#include "Screen.h"
+#include "SmsStore.h"
 #include "InboxMessages.h"
 #include "Profile.h"
 #include "StoreSession.h"
@@ -224,6 +231,88 @@ int Coverage(int count)
     return 0;
 }
 
+// The chart over `count` kept SMS as «График…» draws it: the folder read, every SMS read
+// by the profile, the chart drawn off-screen and put on the screen; the median and the
+// slowest of seven rounds at each screen size.
+int Chart(int count)
+{
+    const wchar_t* folderName = L"ChartBench";
+    {
+        StoreSession store;
+        if (!store.Ok()) {
+            fprintf(stderr, "DeviceBench: cannot open the SMS store\n");
+            return 1;
+        }
+        store.RemoveFolder(folderName);
+        IMAPIFolder* folder = store.Folder(folderName);
+        if (!folder) {
+            fprintf(stderr, "DeviceBench: cannot make the folder\n");
+            return 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::wstring text = i % 25 == 7 ? L"Баланс недоступен, попробуйте позже" : BalanceSms(i % 400);
+            store.Add(folder, text.c_str(), L"000100", 133000000000000000ull + static_cast<ULONGLONG>(i) * 6000000000ull);
+        }
+        folder->Release();
+    }
+    CProfile profile;
+    wcscpy(profile.Capt, folderName);
+    profile.Templates.Append(CParseTemplate{ L"Оператор", L"Баланс", L"Баланс: %bm руб." });
+    CDisplayItem balance = {};
+    wcscpy(balance.Capt, L"%b руб.");
+    balance.CrV = 200;
+    profile.DisplayItems.Append(balance);
+
+    int result = 0;
+    for (const bool hiRes : { false, true }) {
+        g_bHiRes = hiRes;
+        const int cx = hiRes ? 480 : 240, cy = hiRes ? 640 : 320;
+        DWORD* bits = nullptr;
+        UniqueBitmap bitmap(CreateDib32(cx, cy, &bits));
+        UniqueMemDC dc(CreateCompatibleDC(nullptr));
+        std::vector<double> ms, walk, read, draw;
+        BalanceHistory history;
+        for (int round = 0; round < 7; ++round) {
+            const double start = Now();
+            std::vector<StoredSms> sms;
+            ReadKeptSms(profile.Capt, sms);
+            const double walked = Now();
+            BuildBalanceHistory(profile, sms, history);
+            const double built = Now();
+            read.push_back(built - walked);
+            walk.push_back(walked - start);
+            {
+                SelectedObject selected(dc.Get(), bitmap.Get());
+                const RECT area = { 0, 0, cx, cy };
+                DrawHistoryChart(dc.Get(), area, history, L"ChartBench: b");
+                HDC screen = GetDC(nullptr);
+                BitBlt(screen, 0, 0, cx, cy, dc.Get(), 0, 0, SRCCOPY);
+                ReleaseDC(nullptr, screen);
+            }
+            GdiFlush();
+            const double shown = Now();
+            draw.push_back(shown - built);
+            ms.push_back(shown - start);
+        }
+        std::sort(ms.begin(), ms.end());
+        std::sort(walk.begin(), walk.end());
+        std::sort(read.begin(), read.end());
+        std::sort(draw.begin(), draw.end());
+        const int gaps = static_cast<int>(history.points.size()) - history.values;
+        printf("chart %dx%d: %d kept SMS (%d values, %d gaps), median %.0f ms (folder walk %.0f ms, reading %.0f ms, "
+               "drawing %.0f ms), slowest %.0f ms; goal <= 300 ms%s\n",
+               cx, cy, count, history.values, gaps, ms[ms.size() / 2], walk[walk.size() / 2], read[read.size() / 2],
+               draw[draw.size() / 2], ms.back(), ms.back() <= 300 ? "" : " (missed)");
+        if (history.values + gaps != count)
+            result = 1;
+    }
+    {
+        StoreSession store;
+        store.RemoveFolder(folderName);
+    }
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -231,11 +320,13 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     const int count = argc > 2 ? _wtoi(argv[2]) : 0;
     const std::wstring sender = argc > 3 ? argv[3] : L"000100";
-    if (count <= 0 || (mode != L"filing" && mode != L"latency" && mode != L"coverage")) {
-        fprintf(stderr, "usage: DeviceBench.exe filing|latency|coverage N [SENDER]\n");
+    if (count <= 0 || (mode != L"filing" && mode != L"latency" && mode != L"coverage" && mode != L"chart")) {
+        fprintf(stderr, "usage: DeviceBench.exe filing|latency|coverage|chart N [SENDER]\n");
         return 2;
     }
     if (mode == L"coverage")
         return Coverage(count);
+    if (mode == L"chart")
+        return Chart(count);
     return mode == L"filing" ? Filing(count, sender) : Latency(count, sender);
 }

@@ -7,6 +7,8 @@
 #   service with the rule client;
 #   coverage: 1000 SMS of four kinds in a profile's folder, how long the configuration
 #   program takes to count those the profile reads;
+#   chart: 1000 balance SMS kept in a profile's folder, from reading the folder to the
+#   chart on the screen (goal 300 ms).
 #   paint: the Today item's paint of one profile and of ten profiles at a glance (last: it
 #   replaces the profiles).
 set -euo pipefail
@@ -39,5 +41,6 @@ say "the Today screen polls its items every 500 ms; goal: 95th percentile <= 600
 "$CTL" wine 'C:\Device\DeviceBench.exe' latency 50 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' filing 500 | tr -d '\r'
 "$CTL" wine 'C:\Device\DeviceBench.exe' coverage 1000 | tr -d '\r'
+"$CTL" wine 'C:\Device\DeviceBench.exe' chart 1000 | tr -d '\r'
 cp "$BUILD/tools/devicebench/PaintBench.exe" "$PREFIX/drive_c/Device/"
 "$CTL" wine 'C:\Device\PaintBench.exe' | tr -d '\r'
