@@ -48,7 +48,7 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
 
 CProfile::CProfile()
     : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
-      ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
+      ValTime(), ValSent(), Both(0), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
 }
@@ -81,7 +81,7 @@ struct ListKeys {
 
 // The stored values of a profile's own key, named once for reading and writing.
 const size_t kTmplField = 3;
-std::array<RegField, 14> ProfileFields(CProfile& p)
+std::array<RegField, 15> ProfileFields(CProfile& p)
 {
     return { {
         TextField(L"Capt", p.Capt),
@@ -98,16 +98,18 @@ std::array<RegField, 14> ProfileFields(CProfile& p)
         DwordField(L"ValTH", p.ValTime.dwHighDateTime),
         DwordField(L"ValSL", p.ValSent.dwLowDateTime),
         DwordField(L"ValSH", p.ValSent.dwHighDateTime),
+        DwordField(L"Both", p.Both),
     } };
 }
 
 // What the configuration program defines in the key; the rest of it is the Today item's.
-std::array<RegField, 7> DefinitionFields(CProfile& p)
+std::array<RegField, 8> DefinitionFields(CProfile& p)
 {
     return { {
         TextField(L"Capt", p.Capt),
         TextField(L"Numb", p.Numb),
         TextField(L"Fltr", p.Fltr),
+        DwordField(L"Both", p.Both),
         TextField(L"Icon", p.Icon),
         TextField(L"Log", p.Log),
         TextField(L"LogTmpl", p.LogTmpl),
@@ -175,7 +177,10 @@ bool CProfile::Load(int n)
     }
     // Tmpl is written for the configuration program and the log, which show the caption
     // of the last template applied; every parse sets it anew, so it is never read back.
-    const std::array<RegField, 14> fields = ProfileFields(*this);
+    // Stored only for a profile of one account of its number: missing, it is the rule of
+    // every other profile, not the one of the profile this object held before.
+    Both = 0;
+    const std::array<RegField, 15> fields = ProfileFields(*this);
     ReadFields(key, fields.data(), kTmplField);
     ReadFields(key, fields.data() + kTmplField + 1, fields.size() - kTmplField - 1);
 
@@ -249,13 +254,22 @@ bool CProfile::IsStored() const
     return key.Open(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
 }
 
+bool ProfileTakes(const CProfile& profile, LPCWSTR text, LPCWSTR from)
+{
+    const bool keyword = profile.Fltr[0] && wcsstr(text, profile.Fltr);
+    const bool number = profile.Numb[0] && wcscmp(from, profile.Numb) == 0;
+    if (profile.Both)
+        return (keyword || number) && (keyword || !profile.Fltr[0]) && (number || !profile.Numb[0]);
+    return keyword || number;
+}
+
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile)
 {
     for (int n = 0; n < groups; ++n) {
         if (!profile.Load(n))
             continue;
         DebugLine(profile.Fltr);
-        if ((profile.Fltr[0] && wcsstr(text, profile.Fltr)) || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0))
+        if (ProfileTakes(profile, text, from))
             return n;
     }
     return -1;
