@@ -87,17 +87,28 @@ bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>
 
 int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std::function<bool(const WCHAR*)>& take)
 {
-    if (!capt || !capt[0] || !sender || !sender[0])
+    return MoveFolderSms(nullptr, capt, sender, histSave, take);
+}
+
+int MoveFolderSms(const WCHAR* from, const WCHAR* capt, const WCHAR* sender, int histSave,
+                  const std::function<bool(const WCHAR*)>& take)
+{
+    if (!capt || !capt[0] || !sender || !sender[0] || (from && (!from[0] || wcscmp(from, capt) == 0)))
         return 0;
     int moved = 0;
     const bool ok = WithInbox([&](IMAPIFolder* inbox) {
+        // A profile folder that was never made holds nothing to move.
+        ComPtr<IMAPIFolder> own = from ? FindSubfolder(inbox, from) : ComPtr<IMAPIFolder>();
+        IMAPIFolder* source = from ? own.Get() : inbox;
+        if (!source)
+            return;
         struct Found {
             std::vector<BYTE> id;
             unsigned long long time;
         };
         std::vector<Found> found;
         ComPtr<IMAPITable> table;
-        if (FAILED(inbox->GetContentsTable(0, table.Receive())) || !table)
+        if (FAILED(source->GetContentsTable(0, table.Receive())) || !table)
             return;
         SizedSPropTagArray(4, columns) = { 4, { PR_ENTRYID, PR_SENDER_EMAIL_ADDRESS_W, PR_SUBJECT_W,
                                                 PR_MESSAGE_DELIVERY_TIME } };
@@ -135,7 +146,7 @@ int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std
                 TrimFolder(folder.Get(), histSave);
             SBinary bin = { static_cast<ULONG>(f.id.size()), f.id.data() };
             ENTRYLIST list = { 1, &bin };
-            if (SUCCEEDED(inbox->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE)))
+            if (SUCCEEDED(source->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE)))
                 ++moved;
         }
     });

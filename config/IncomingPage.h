@@ -2,6 +2,7 @@
 // edits the profile, a hold (or a tap below the rows) opens the menu. The profiles are
 // loaded when the page is created and all written anew by OnApply.
 #pragma once
+#include "LearnDialog.h"
 #include "Profile.h"
 #include "ListRows.h"
 #include "ProfileDialog.h"
@@ -16,12 +17,15 @@ public:
     // Taught new from an SMS of this sender: its SMS the profile reads go to the profile's
     // folder once the profile is stored.
     WCHAR FileFrom[32] = L"";
+    // Taught apart for its account from the profile of this caption: the SMS of that
+    // profile's folder that it takes go to its own folder once it is stored.
+    WCHAR SplitFrom[32] = L"";
 
     // Marks the profile as stored under n now.
     void SetStored(int n);
 };
 
-class CProfileList : public CRecordList {
+class CProfileList : public CRecordList, private IAccountProfiles {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
@@ -47,6 +51,14 @@ protected:
     void SwapRecords(int a, int b) override { SwapProfiles(a, b); }
     void EditRecord(int row) override { EditProfile(row); }
     void OtherCommand(UINT command, int row) override;
+
+private:
+    // «Отдельный счёт» in a lesson given while a profile's dialog runs.
+    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override;
+    void Drop(CProfile* made) override;
+    // A profile's message folder is named by its caption: a new one gets « 2», « 3»… when
+    // its caption is taken.
+    void MakeCaptionUnique(CProfile& p) const;
 };
 
 class CIncomingPage : public CPropPage {

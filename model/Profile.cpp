@@ -47,8 +47,8 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
 }
 
 CProfile::CProfile()
-    : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
-      ValTime(), ValSent(), Both(0), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
+    : Capt(), Numb(), Fltr(), Both(0), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
+      ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
 }
@@ -252,6 +252,19 @@ bool CProfile::IsStored() const
     KeyPath(path);
     CRegKey key;
     return key.Open(HKEY_CURRENT_USER, path) == ERROR_SUCCESS;
+}
+
+bool ForgetValuesSms(int n)
+{
+    WCHAR path[MAX_PATH];
+    NumberedKeyPath(path, PROFILE_KEY_FORMAT, n);
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, path, KEY_SET_VALUE) != ERROR_SUCCESS)
+        return false;
+    // Missing, they read as "none yet", as before the profile's first SMS.
+    for (LPCWSTR name : { L"ValTL", L"ValTH", L"ValSL", L"ValSH" })
+        RegDeleteValueW(key.Get(), name);
+    return true;
 }
 
 bool ProfileTakes(const CProfile& profile, LPCWSTR text, LPCWSTR from)

@@ -70,6 +70,11 @@ bool ProfileTakes(const CProfile& profile, LPCWSTR text, LPCWSTR from);
 // passed over.
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile);
 
+// The values stored for profile n were read from an SMS that has left its folder (taught
+// apart for its account): the next SMS the Today item reads there replaces them, whenever
+// it was sent. False when the profile is not stored.
+bool ForgetValuesSms(int n);
+
 // An SMS the user taught the profile with: the text as it came (its first 259
 // characters), the characters marked as the value and the variable they go to, or
 // Start < 0 for an SMS that must read nothing. Kept so that later teaching is checked

@@ -4,6 +4,7 @@
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "Profile.h"
+#include "ProfileAccounts.h"
 #include "ProfileDialog.h"
 #include "IncomingPage.h"
 #include "ShellTestWindows.h"
@@ -11,6 +12,7 @@
 #include "TemplateResult.h"
 
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -477,3 +479,96 @@ TEST_F(Teaching, CoverageCountsTheFolderAndTheInboxSmsFromTheNumber)
 }
 
 }  // namespace
+
+namespace {
+
+// The profile list's part in «Отдельный счёт»: the profile made for the account, kept here.
+class MadeAccounts : public IAccountProfiles {
+public:
+    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override
+    {
+        made.reset(new CProfile);
+        MakeAccountProfile(of, mark, *made);
+        return made.get();
+    }
+    void Drop(CProfile* p) override
+    {
+        if (p == made.get())
+            made.reset();
+    }
+    std::unique_ptr<CProfile> made;
+};
+
+}  // namespace
+
+// An SMS about another card than those taught is offered a profile of its own: «Да» teaches
+// that one (the same number and templates, the card as its keyword, taken only with the
+// number) and leaves the profile as it was; «Нет» teaches the profile; «Отмена» goes back
+// to the dialog. The card taught, another SMS of it, an SMS naming no account, or no list
+// to put a profile in: nothing is asked.
+TEST_F(Teaching, AnotherCardIsOfferedAProfileOfItsOwn)
+{
+    const wchar_t kCard[] = L"Karta *4411: pokupka 2 500,00 RUB. Dostupno: 2 000,00 RUB";
+    const struct {
+        const wchar_t* sms;
+        const wchar_t* tapOn;
+        bool sink;
+        int answer;  // 0: nothing asked
+    } cases[] = {
+        { kCard, L"2 000,00", true, IDYES },
+        { kCard, L"2 000,00", true, IDNO },
+        { kCard, L"2 000,00", true, IDCANCEL },
+        { L"Karta *5522: pokupka 9,00 RUB. Dostupno: 1 900,00 RUB", L"1 900,00", true, 0 },
+        { kBalance, L"52 200,65", true, 0 },
+        { kCard, L"2 000,00", false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.sms)) + " " + std::to_string(c.answer));
+        CProfile bank;
+        wcscpy(bank.Capt, L"Zorkobank");
+        wcscpy(bank.Numb, L"7777");
+        ASSERT_TRUE(Teach(bank, { L"Karta *5522: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55", nullptr }));
+        const int templates = bank.Templates.GetCount();
+        MadeAccounts accounts;
+        IAccountProfiles* before = SetAccountProfiles(c.sink ? &accounts : nullptr);
+        std::wstring asked;
+        WhenDialogShows(L"Отдельный счёт", [&](HWND box) {
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                asked += TextOf(child) + L"|";
+            PostMessageW(box, WM_COMMAND, c.answer ? c.answer : IDNO, 0);
+        });
+        CLearnDialog dialog(&bank, c.sms);
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_TRUE(hwnd);
+        const int at = At(c.sms, c.tapOn) + 1;
+        dialog.Select(at, at);
+        dialog.OnOK();
+        DestroyWindow(hwnd);
+        CancelWhenDialogShows();
+        SetAccountProfiles(before);
+
+        EXPECT_EQ(!asked.empty(), c.answer != 0) << asked;
+        if (c.answer)
+            EXPECT_NE(asked.find(L"о счёте «*4411», а группа учена на «*5522»"), std::wstring::npos) << asked;
+        EXPECT_EQ(accounts.made != nullptr, c.answer == IDYES);
+        const int bankExamples = c.answer == IDYES || c.answer == IDCANCEL ? 1 : 2;
+        EXPECT_EQ(bank.Examples.GetCount(), bankExamples) << "the lesson went to the bank's own profile";
+        if (c.answer == IDYES) {
+            const CProfile& card = *accounts.made;
+            EXPECT_STREQ(card.Capt, L"Zorkobank *4411");
+            EXPECT_STREQ(card.Numb, L"7777");
+            EXPECT_STREQ(card.Fltr, L"*4411");
+            EXPECT_EQ(card.Both, 1);
+            EXPECT_GE(card.Templates.GetCount(), templates);
+            EXPECT_EQ(card.Examples.GetCount(), 2) << "the bank's example and this one";
+            EXPECT_STREQ(ReadSms(card, kCard).value, L"2000.00");
+            ASSERT_EQ(card.DisplayItems.GetCount(), 1);
+            EXPECT_STREQ(card.DisplayItems[0].Capt, bank.DisplayItems[0].Capt);
+            EXPECT_EQ(card.DisplayItems[0].Fnt.bSize, 13) << "the longer name at the usual size, not the bank's 15";
+            EXPECT_EQ(bank.DisplayItems[0].Fnt.bSize, 15);
+            EXPECT_EQ(bank.Templates.GetCount(), templates);
+            EXPECT_STREQ(bank.Fltr, L"");
+            EXPECT_EQ(bank.Both, 0);
+        }
+    }
+}
