@@ -127,6 +127,18 @@ CProfile* CProfileList::AddBefore(const CProfile& of, const AccountMark& mark)
         ++row;
     if (row >= GetCount())
         return nullptr;
+    // A second SMS of the card before Apply (it is still in the bank's folder) goes to the
+    // card's profile made for the first.
+    for (int r = 0; r < GetCount(); ++r) {
+        CEditedProfile* p = GetEdited(r);
+        AccountMark its;
+        if (p && p != &of && p->Both && wcscmp(p->Numb, of.Numb) == 0
+            && FindAccountMark(p->Fltr, wcsnlen(p->Fltr, _countof(p->Fltr)), its) && SameAccount(its, mark)) {
+            m_pExistingAccount = p;
+            return p;
+        }
+    }
+    m_pExistingAccount = nullptr;
     const int added = AddProfile(row);
     CEditedProfile* p = GetEdited(added);
     if (!p)
@@ -140,6 +152,8 @@ CProfile* CProfileList::AddBefore(const CProfile& of, const AccountMark& mark)
 
 void CProfileList::Drop(CProfile* made)
 {
+    if (made == m_pExistingAccount)
+        return;
     for (int row = 0; row < GetCount(); ++row)
         if (GetProfile(row) == made) {
             RemoveProfile(row);

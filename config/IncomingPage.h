@@ -25,7 +25,7 @@ public:
     void SetStored(int n);
 };
 
-class CProfileList : public CRecordList, private IAccountProfiles {
+class CProfileList : public CRecordList, public IAccountProfiles {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
@@ -43,6 +43,9 @@ public:
     CProfile* GetProfile(int row) const { return GetEdited(row); }
     CEditedProfile* GetEdited(int row) const;
     HMENU BuildMenu(int row) const override;
+    // «Отдельный счёт» in a lesson given while a profile's dialog runs.
+    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override;
+    void Drop(CProfile* made) override;
 
 protected:
     int RecordCount() const override { return GetCount(); }
@@ -53,12 +56,12 @@ protected:
     void OtherCommand(UINT command, int row) override;
 
 private:
-    // «Отдельный счёт» in a lesson given while a profile's dialog runs.
-    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override;
-    void Drop(CProfile* made) override;
     // A profile's message folder is named by its caption: a new one gets « 2», « 3»… when
     // its caption is taken.
     void MakeCaptionUnique(CProfile& p) const;
+
+    // The card's profile AddBefore found rather than made: a failed lesson leaves it.
+    CProfile* m_pExistingAccount = nullptr;
 };
 
 class CIncomingPage : public CPropPage {

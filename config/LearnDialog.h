@@ -17,8 +17,9 @@ struct AccountMark;
 // profile list, while its dialogs run. Without one, no separate account is offered.
 class IAccountProfiles {
 public:
-    // A new profile of `of`'s number for that account (MakeAccountProfile), in the list right
-    // before `of`, so that the rule client tries it first; null when none can be made.
+    // The profile of `of`'s number for that account: the one the list has already, else a
+    // new one (MakeAccountProfile) right before `of`, so that the rule client tries it
+    // first; null when none can be made.
     virtual CProfile* AddBefore(const CProfile& of, const AccountMark& mark) = 0;
     // Takes back what AddBefore made, for a lesson that did not go through.
     virtual void Drop(CProfile* made) = 0;

@@ -1,15 +1,18 @@
 #include "ConfigFixture.h"
 
 #include "Reading.h"
+#include "AccountMark.h"
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "Profile.h"
 #include "ProfileAccounts.h"
 #include "ProfileDialog.h"
 #include "IncomingPage.h"
+#include "Settings.h"
 #include "ShellTestWindows.h"
 #include "StoreHelpers.h"
 #include "TemplateResult.h"
+#include "kfuncs.h"
 
 #include <cwchar>
 #include <memory>
@@ -571,4 +574,79 @@ TEST_F(Teaching, AnotherCardIsOfferedAProfileOfItsOwn)
             EXPECT_EQ(bank.Both, 0);
         }
     }
+}
+
+// «Да» in the program: the card's profile stands above the bank's in the list; a second
+// SMS of the card before Apply goes to that one rather than a third, and a lesson that
+// fails there leaves it. Apply stores it above the bank's, moves the card's SMS from the
+// bank's folder to its own, tells the item to show it, and the bank's values are read
+// again from what its folder keeps.
+TEST_F(Teaching, TheCardsProfileIsStoredAboveTheBanksAndTakesItsSms)
+{
+    StoreSession store;
+    ASSERT_TRUE(store.Ok());
+    TestFolder bank(store, L"bank");
+    const std::wstring cardFolder = bank.name + L" *4411";
+    store.RemoveFolder(cardFolder);
+    const ULONGLONG t0 = 133000000000000000ull;
+    const wchar_t kCard[] = L"Karta *4411: pokupka 2 500,00 RUB. Dostupno: 2 000,00 RUB";
+    store.Add(bank.folder, kPurchase, L"7777", t0 + 1);
+    store.Add(bank.folder, kCard, L"7777", t0 + 2);
+    store.Add(bank.folder, kBalance, L"7777", t0 + 3);
+
+    StoreProfile(0, L"Связь", L"000100", L"Баланс");
+    StoreProfile(1, bank.name.c_str(), L"7777", L"");
+    SetDword(HKEY_CURRENT_USER, ProfileKey(1), L"ValTH", 1);  // the values of the card's SMS
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Groups", 2);
+    g_Settings.Load();
+    HANDLE newSms = OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, NEW_SMS_EVENT);
+    ASSERT_NE(newSms, nullptr);
+    WaitForSingleObject(newSms, 0);
+    int rows = 0, rowsAfterSecond = 0;
+    bool dropKeepsIt = false;
+    RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+        TapTab(hwnd, PAGE_INCOMING);
+        CProfileList& list = Profiles(frame);
+        CProfile& banks = *list.GetProfile(1);
+        ASSERT_TRUE(Teach(banks, { kPurchase, L"48 310,55", nullptr }));
+        AccountMark mark;
+        ASSERT_TRUE(FindAccountMark(kCard, wcslen(kCard), mark));
+        CProfile* card = list.AddBefore(banks, mark);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(Teach(*card, { kCard, L"2 000,00", nullptr }));
+        rows = list.GetCount();
+        AccountMark again;
+        ASSERT_TRUE(FindAccountMark(L"MIR-4411", 8, again));
+        CProfile* second = list.AddBefore(banks, again);
+        rowsAfterSecond = list.GetCount();
+        EXPECT_EQ(second, card);
+        list.Drop(second);
+        dropKeepsIt = list.GetCount() == rows && list.GetProfile(1) == card;
+        TapKey(hwnd, nullptr);
+    });
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(rowsAfterSecond, 3);
+    EXPECT_TRUE(dropKeepsIt);
+
+    CProfile stored;
+    ASSERT_TRUE(stored.Load(1));
+    EXPECT_EQ(std::wstring(stored.Capt), cardFolder);
+    EXPECT_STREQ(stored.Fltr, L"*4411");
+    EXPECT_EQ(stored.Both, 1);
+    ASSERT_TRUE(stored.Load(2));
+    EXPECT_EQ(std::wstring(stored.Capt), bank.name);
+    EXPECT_EQ(stored.Both, 0);
+    EXPECT_TRUE(GetRaw(HKEY_CURRENT_USER, ProfileKey(2), L"ValTH").empty()) << "the bank's values read again";
+
+    std::vector<std::wstring> inCard, inBank;
+    for (const StoredMessage& m : store.List(store.Folder(cardFolder)))
+        inCard.push_back(m.text);
+    for (const StoredMessage& m : store.List(bank.folder))
+        inBank.push_back(m.text);
+    EXPECT_EQ(inCard, std::vector<std::wstring>{ kCard });
+    EXPECT_EQ(inBank, (std::vector<std::wstring>{ kPurchase, kBalance }));
+    EXPECT_EQ(WaitForSingleObject(newSms, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(GetEventData(newSms), 1u) << "the item shows the card";
+    CloseHandle(newSms);
+    store.RemoveFolder(cardFolder);
 }

@@ -96,6 +96,9 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     # The card's SMS went with it, and shows at once; the bank keeps the *5522 SMS.
     within "$E2E_WAIT" item_is "Zorkobank *4411 2000.00 RUB" current || fail "the card is not shown apart: «$(item_now)»"
     "$CTL" screenshot "$SHOTS/accounts-card-$size.png" >/dev/null
+    # Its longer name and the value after it end within the screen.
+    edge=$(python3 "$ROOT/tests/device/png_tool.py" bands "$SHOTS/accounts-card-$size.png" $((234 * S)) $((240 * S - 1)) 0 $((20 * S)))
+    [ -z "$edge" ] || fail "the card's line runs past the screen's edge (ink at its right end in rows $edge)"
     [ "$(folder_has "Zorkobank *4411")" = "Karta *4411: pokupka 2 500,00 RUB. Dostupno: 2 000,00 RUB" ] ||
         fail "the card's folder: $(folder_has "Zorkobank *4411" | tr '\n' '|')"
     [ "$(folder_has Zorkobank)" = "Karta *5522: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB" ] ||
