@@ -56,12 +56,23 @@ bool ReadProfileSms(const WCHAR* capt, const WCHAR* numb, std::vector<StoredSms>
 
 int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std::function<bool(const WCHAR*)>& take)
 {
-    if (!capt || !capt[0] || !sender || !sender[0])
+    return MoveFolderSms(nullptr, capt, sender, histSave, take);
+}
+
+int MoveFolderSms(const WCHAR* from, const WCHAR* capt, const WCHAR* sender, int histSave,
+                  const std::function<bool(const WCHAR*)>& take)
+{
+    if (!capt || !capt[0] || !sender || !sender[0] || (from && (!from[0] || wcscmp(from, capt) == 0)))
         return 0;
     int moved = 0;
     const bool ok = WithInbox([&](IMAPIFolder* inbox) {
+        // A profile folder that was never made holds nothing to move.
+        ComPtr<IMAPIFolder> own = from ? FindSubfolder(inbox, from) : ComPtr<IMAPIFolder>();
+        IMAPIFolder* source = from ? own.Get() : inbox;
+        if (!source)
+            return;
         std::vector<StoredSms> found;
-        ReadFolderSms(inbox, sender, found);
+        ReadFolderSms(source, sender, found);
         found.erase(std::remove_if(found.begin(), found.end(),
                                    [&](const StoredSms& sms) { return sms.EntryId.empty() || !take(sms.Text); }),
                     found.end());
@@ -81,7 +92,7 @@ int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std
                 TrimFolder(folder.Get(), histSave);
             SBinary bin = { static_cast<ULONG>(f.EntryId.size()), f.EntryId.data() };
             ENTRYLIST list = { 1, &bin };
-            if (SUCCEEDED(inbox->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE)))
+            if (SUCCEEDED(source->CopyMessages(&list, nullptr, folder.Get(), 0, nullptr, MESSAGE_MOVE)))
                 ++moved;
         }
     });

@@ -27,3 +27,6 @@ void FormatSmsTime(const StoredSms& sms, WCHAR (&when)[32]);
 // folder `capt` (made when missing), oldest first, leaving at most histSave there (0: no
 // limit). The number moved; -1 when the store cannot be reached.
 int MoveInboxSms(const WCHAR* capt, const WCHAR* sender, int histSave, const std::function<bool(const WCHAR*)>& take);
+// The same from the profile folder `from` (named by its caption) instead of the inbox.
+int MoveFolderSms(const WCHAR* from, const WCHAR* capt, const WCHAR* sender, int histSave,
+                  const std::function<bool(const WCHAR*)>& take);

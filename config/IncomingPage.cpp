@@ -7,6 +7,7 @@
 #include "LearnDialog.h"
 #include "ListRows.h"
 #include "Profile.h"
+#include "ProfileAccounts.h"
 #include "ProfileDialog.h"
 #include "ProfileFile.h"
 #include "ProfileStore.h"
@@ -132,7 +133,63 @@ INT_PTR CProfileList::EditProfile(int row, LessonAtStart lesson)
     if (!profile)
         return 0;
     CProfileDialog dialog(profile, lesson);
-    return RunPropertiesDialog(&dialog, m_hWnd);
+    IAccountProfiles* before = SetAccountProfiles(this);
+    const INT_PTR result = RunPropertiesDialog(&dialog, m_hWnd);
+    SetAccountProfiles(before);
+    return result;
+}
+
+CProfile* CProfileList::AddBefore(const CProfile& of, const AccountMark& mark)
+{
+    int row = 0;
+    while (row < GetCount() && GetProfile(row) != &of)
+        ++row;
+    if (row >= GetCount())
+        return nullptr;
+    // A second SMS of the card before Apply (it is still in the bank's folder) goes to the
+    // card's profile made for the first.
+    for (int r = 0; r < GetCount(); ++r) {
+        CEditedProfile* p = GetEdited(r);
+        AccountMark its;
+        if (p && p != &of && p->Both && wcscmp(p->Numb, of.Numb) == 0
+            && FindAccountMark(p->Fltr, wcsnlen(p->Fltr, _countof(p->Fltr)), its) && SameAccount(its, mark)) {
+            m_pExistingAccount = p;
+            return p;
+        }
+    }
+    m_pExistingAccount = nullptr;
+    const int added = AddProfile(row);
+    CEditedProfile* p = GetEdited(added);
+    if (!p)
+        return nullptr;
+    MakeAccountProfile(of, mark, *p);
+    MakeCaptionUnique(*p);
+    CopyField(p->SplitFrom, of.Capt, _countof(of.Capt));
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    return p;
+}
+
+void CProfileList::Drop(CProfile* made)
+{
+    if (made == m_pExistingAccount)
+        return;
+    for (int row = 0; row < GetCount(); ++row)
+        if (GetProfile(row) == made) {
+            RemoveProfile(row);
+            return;
+        }
+}
+
+void CProfileList::MakeCaptionUnique(CProfile& p) const
+{
+    UniqueCaption(p.Capt, [&](const WCHAR* caption) {
+        for (int r = 0; r < GetCount(); ++r) {
+            const CProfile* other = GetProfile(r);
+            if (other && other != &p && wcscmp(other->Capt, caption) == 0)
+                return true;
+        }
+        return false;
+    });
 }
 
 HMENU CProfileList::BuildMenu(int row) const
@@ -172,15 +229,7 @@ void CProfileList::OtherCommand(UINT command, int row)
             RemoveProfile(added);
             break;
         }
-        // A profile's message folder is named by its caption: two must not share one.
-        UniqueCaption(p->Capt, [&](const WCHAR* caption) {
-            for (int r = 0; r < GetCount(); ++r) {
-                const CProfile* other = GetProfile(r);
-                if (other && other != p && wcscmp(other->Capt, caption) == 0)
-                    return true;
-            }
-            return false;
-        });
+        MakeCaptionUnique(*p);
         CopyField(p->FileFrom, p->Numb, _countof(p->Numb));
         break;
     }
@@ -308,7 +357,24 @@ void CIncomingPage::FileTaughtSms()
     int shown = -1;
     for (int i = 0; list && i < list->GetCount(); ++i) {
         CEditedProfile* p = list->GetEdited(i);
-        if (!p || !p->FileFrom[0] || p->StoredAs != i)
+        if (!p || p->StoredAs != i)
+            continue;
+        if (p->SplitFrom[0]) {
+            // Taught apart for its account: what it takes of the SMS the profile it was taught
+            // from holds goes to its own folder. That profile's values may be of one of them:
+            // its next reading starts afresh from what its folder keeps.
+            const int moved = MoveFolderSms(p->SplitFrom, p->Capt, p->Numb, g_Settings.HistSave,
+                                            [&](const WCHAR* text) { return ProfileTakes(*p, text, p->Numb); });
+            if (moved > 0) {
+                shown = i;
+                for (int k = 0; k < list->GetCount(); ++k)
+                    if (list->GetEdited(k) && wcscmp(list->GetEdited(k)->Capt, p->SplitFrom) == 0)
+                        ForgetValuesSms(k);
+            }
+            if (moved >= 0)
+                p->SplitFrom[0] = 0;
+        }
+        if (!p->FileFrom[0])
             continue;
         const int moved = MoveInboxSms(p->Capt, p->FileFrom, g_Settings.HistSave, [&](const WCHAR* text) {
             return ReadSms(*p, text).state == READING_READ;

@@ -2,6 +2,7 @@
 // edits the profile, a hold (or a tap below the rows) opens the menu. The profiles are
 // loaded when the page is created and all written anew by OnApply.
 #pragma once
+#include "LearnDialog.h"
 #include "Profile.h"
 #include "ListRows.h"
 #include "ProfileDialog.h"
@@ -20,6 +21,9 @@ public:
     // folder once the profile is stored.
     WCHAR FileFrom[32] = L"";
     CRecordArray<CDisplayItem> StoredItems;
+    // Taught apart for its account from the profile of this caption: the SMS of that
+    // profile's folder that it takes go to its own folder once it is stored.
+    WCHAR SplitFrom[32] = L"";
 
     // Marks the profile as stored under n now.
     void SetStored(int n);
@@ -27,7 +31,7 @@ public:
     bool ItemsGiven() const;
 };
 
-class CProfileList : public CRecordList {
+class CProfileList : public CRecordList, public IAccountProfiles {
 public:
     LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     BOOL DrawItem(const DRAWITEMSTRUCT* dis) override;
@@ -45,6 +49,9 @@ public:
     CProfile* GetProfile(int row) const { return GetEdited(row); }
     CEditedProfile* GetEdited(int row) const;
     HMENU BuildMenu(int row) const override;
+    // «Отдельный счёт» in a lesson given while a profile's dialog runs.
+    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override;
+    void Drop(CProfile* made) override;
 
 protected:
     int RecordCount() const override { return GetCount(); }
@@ -53,6 +60,14 @@ protected:
     void SwapRecords(int a, int b) override { SwapProfiles(a, b); }
     void EditRecord(int row) override { EditProfile(row); }
     void OtherCommand(UINT command, int row) override;
+
+private:
+    // A profile's message folder is named by its caption: a new one gets « 2», « 3»… when
+    // its caption is taken.
+    void MakeCaptionUnique(CProfile& p) const;
+
+    // The card's profile AddBefore found rather than made: a failed lesson leaves it.
+    CProfile* m_pExistingAccount = nullptr;
 };
 
 class CIncomingPage : public CPropPage {

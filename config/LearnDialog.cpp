@@ -5,7 +5,9 @@
 #include "InboxMessages.h"
 #include "Learner.h"
 #include "ListRows.h"
+#include "messagebox.h"
 #include "Profile.h"
+#include "ProfileAccounts.h"
 #include "Screen.h"
 #include "Strings.h"
 
@@ -20,6 +22,8 @@
 namespace {
 
 const WCHAR kTypes[3] = { L'm', L'f', L'w' };
+
+IAccountProfiles* g_pAccountProfiles = nullptr;
 
 // The learner's memory, made once: one dialog at a time uses it.
 LearnWorkspace* Workspace()
@@ -458,10 +462,37 @@ BOOL CLearnDialog::OnOK()
 {
     if (m_pList && m_pList->GetHwnd() && GetFocus() != m_pList->GetHwnd())
         SetFocus(m_pList->GetHwnd());
+    // An SMS about another card or account than those taught: the user chooses whether it
+    // gets a profile of its own, with its own balance and history.
+    CProfile* const original = m_pProfile;
+    CProfile* separate = nullptr;
+    AccountMark mark, taught;
+    if (g_pAccountProfiles && !m_nNone && m_nStart >= 0 && NewAccountOf(*original, m_szSms, mark, taught)) {
+        WCHAR text[320];
+        swprintf(text, _countof(text), LoadStr(IDS_ACCOUNT_ASK), mark.text, taught.text, mark.text);
+        const int answer = MessageBoxW(m_hWnd, text, LoadStr(IDS_ACCOUNT_TITLE), MB_YESNOCANCEL);
+        if (answer == IDCANCEL)
+            return TRUE;
+        if (answer == IDYES && (separate = g_pAccountProfiles->AddBefore(*original, mark)) != nullptr)
+            m_pProfile = separate;
+    }
     // What cannot be learned stays on the screen, said, until the user changes it or cancels.
-    if (Teach(true))
+    if (Teach(true)) {
         EndDialog(m_hWnd, IDOK);
+        return TRUE;
+    }
+    if (separate) {
+        m_pProfile = original;
+        g_pAccountProfiles->Drop(separate);
+    }
     return TRUE;
+}
+
+IAccountProfiles* SetAccountProfiles(IAccountProfiles* profiles)
+{
+    IAccountProfiles* before = g_pAccountProfiles;
+    g_pAccountProfiles = profiles;
+    return before;
 }
 
 bool TeachFromSms(HWND list, CProfile& profile, const WCHAR* sms, const WCHAR* whole)

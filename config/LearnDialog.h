@@ -11,6 +11,25 @@
 #include <string>
 
 class CProfile;
+struct AccountMark;
+
+// Where «Отдельный счёт» puts the profile a lesson makes for the account an SMS names: the
+// profile list, while its dialogs run. Without one, no separate account is offered.
+class IAccountProfiles {
+public:
+    // The profile of `of`'s number for that account: the one the list has already, else a
+    // new one (MakeAccountProfile) right before `of`, so that the rule client tries it
+    // first; null when none can be made.
+    virtual CProfile* AddBefore(const CProfile& of, const AccountMark& mark) = 0;
+    // Takes back what AddBefore made, for a lesson that did not go through.
+    virtual void Drop(CProfile* made) = 0;
+
+protected:
+    ~IAccountProfiles() = default;
+};
+
+// Sets where separate accounts go (null: none are offered); returns the one set before.
+IAccountProfiles* SetAccountProfiles(IAccountProfiles* profiles);
 
 class CLearnDialog : public CPropDialog {
 public:

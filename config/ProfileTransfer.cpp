@@ -66,6 +66,7 @@ void ExportedDefinition(const CProfile& p, CProfile& out)
     wcscpy(out.Capt, p.Capt);
     wcscpy(out.Numb, p.Numb);
     wcscpy(out.Fltr, p.Fltr);
+    out.Both = p.Both;
     wcscpy(out.Zero, p.Zero);
     wcscpy(out.Log, p.Log);
     wcscpy(out.LogTmpl, p.LogTmpl);

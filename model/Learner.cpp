@@ -69,6 +69,8 @@ bool IsBlank(Utf16 c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x00A0 || c == 0x202F;
 }
 
+}  // namespace
+
 bool IsCurrencySymbol(Utf16 c)
 {
     return c == '$' || c == 0x20AC || c == 0x20BD || c == 0x20B9 || c == 0x00A3 || c == 0x20B8 || c == 0x20B4 ||
@@ -92,6 +94,8 @@ bool IsCurrencyWord(const Utf16* w, size_t n)
     }
     return false;
 }
+
+namespace {
 
 // Characters a literal, keyword or follow text cannot carry into a parse string.
 bool IsSyntax(Utf16 c)

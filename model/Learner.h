@@ -113,3 +113,8 @@ int LearnAddExample(LearnWorkspace& ws, LearnVariable var, const Utf16* zero, si
 // a number selects the whole amount: «1 250,00», «-5.00»): its start and length. False
 // when no value of the type stands there.
 bool LearnValueAt(const Utf16* sms, size_t smsLength, size_t at, LearnVariable var, int& start, int& length);
+
+// A currency sign (₽, €, $, …), respectively a currency written as a word: three capitals
+// (RUB, INR) or an abbreviation banks use (Rs, р, руб, тг, грн).
+bool IsCurrencySymbol(Utf16 c);
+bool IsCurrencyWord(const Utf16* w, size_t n);

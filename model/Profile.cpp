@@ -47,7 +47,7 @@ bool CrossingAlert(int& side, bool hasReading, bool critical)
 }
 
 CProfile::CProfile()
-    : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
+    : Capt(), Numb(), Fltr(), Both(0), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
       ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), Id(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
     wcscpy(SMS, NO_DATA_TEXT);
@@ -81,7 +81,7 @@ struct ListKeys {
 
 // The stored values of a profile's own key, named once for reading and writing.
 const size_t kTmplField = 3;
-std::array<RegField, 15> ProfileFields(CProfile& p)
+std::array<RegField, 16> ProfileFields(CProfile& p)
 {
     return { {
         TextField(L"Capt", p.Capt),
@@ -99,6 +99,7 @@ std::array<RegField, 15> ProfileFields(CProfile& p)
         DwordField(L"ValSL", p.ValSent.dwLowDateTime),
         DwordField(L"ValSH", p.ValSent.dwHighDateTime),
         DwordField(L"Id", p.Id),
+        DwordField(L"Both", p.Both),
     } };
 }
 
@@ -150,7 +151,10 @@ bool CProfile::Load(int n)
     // of the last template applied; every parse sets it anew, so it is never read back.
     // Each profile its own identity; one stored without (before any was given) has none.
     Id = 0;
-    const std::array<RegField, 15> fields = ProfileFields(*this);
+    // Stored only for a profile of one account of its number: missing, it is the rule of
+    // every other profile, not the one of the profile this object held before.
+    Both = 0;
+    const std::array<RegField, 16> fields = ProfileFields(*this);
     ReadFields(key, fields.data(), kTmplField);
     ReadFields(key, fields.data() + kTmplField + 1, fields.size() - kTmplField - 1);
 
@@ -178,13 +182,35 @@ void CProfile::Save(int n)
     SaveVariables();
 }
 
+bool ForgetValuesSms(int n)
+{
+    WCHAR path[MAX_PATH];
+    NumberedKeyPath(path, PROFILE_KEY_FORMAT, n);
+    CRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, path, KEY_SET_VALUE) != ERROR_SUCCESS)
+        return false;
+    // Missing, they read as "none yet", as before the profile's first SMS.
+    for (LPCWSTR name : { L"ValTL", L"ValTH", L"ValSL", L"ValSH" })
+        RegDeleteValueW(key.Get(), name);
+    return true;
+}
+
+bool ProfileTakes(const CProfile& profile, LPCWSTR text, LPCWSTR from)
+{
+    const bool keyword = profile.Fltr[0] && wcsstr(text, profile.Fltr);
+    const bool number = profile.Numb[0] && wcscmp(from, profile.Numb) == 0;
+    if (profile.Both)
+        return (keyword || number) && (keyword || !profile.Fltr[0]) && (number || !profile.Numb[0]);
+    return keyword || number;
+}
+
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile)
 {
     for (int n = 0; n < groups; ++n) {
         if (!profile.Load(n))
             continue;
         DebugLine(profile.Fltr);
-        if ((profile.Fltr[0] && wcsstr(text, profile.Fltr)) || (profile.Numb[0] && wcscmp(from, profile.Numb) == 0))
+        if (ProfileTakes(profile, text, from))
             return n;
     }
     return -1;

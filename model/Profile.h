@@ -61,10 +61,19 @@ struct CVariable {
 
 class CProfile;
 
-// The first of the stored profiles 0 .. groups - 1 an SMS belongs to (its keyword in the
-// text, or its number the sender), loaded into `profile`; -1 when none. A profile whose
-// key is missing (deleted meanwhile) is passed over.
+// Whether an SMS belongs to the profile: its keyword in the text, or its number the sender;
+// for a profile of one account of its number (Both), each of the two that is set.
+bool ProfileTakes(const CProfile& profile, LPCWSTR text, LPCWSTR from);
+
+// The first of the stored profiles 0 .. groups - 1 an SMS belongs to (ProfileTakes), loaded
+// into `profile`; -1 when none. A profile whose key is missing (deleted meanwhile) is
+// passed over.
 int FindMatchingProfile(int groups, LPCWSTR text, LPCWSTR from, CProfile& profile);
+
+// The values stored for profile n were read from an SMS that has left its folder (taught
+// apart for its account): the next SMS the Today item reads there replaces them, whenever
+// it was sent. False when the profile is not stored.
+bool ForgetValuesSms(int n);
 
 // An SMS the user taught the profile with: the text as it came (its first 259
 // characters), the characters marked as the value and the variable they go to, or
@@ -133,6 +142,10 @@ public:
     WCHAR Capt[32];
     WCHAR Numb[32];
     WCHAR Fltr[32];
+    // Nonzero: a profile of one account of its number, keyed by the account (Fltr). It
+    // takes an SMS only from its number and naming its keyword; stored as "Both", 0 when
+    // missing (either suffices, as for every other profile).
+    int Both;
     WCHAR Icon[260];
     WCHAR Tmpl[32];
     WCHAR SMS[260];

@@ -644,6 +644,18 @@ void Reader::Field(const LineTokens& t, int number)
                     throw Failure{ PFR_GIVEN_TWICE, Key(f.key) + L" is given twice", { Wide(f.key) } };
                 return TakeHeaderText(f, t, m_out.Profile);
             }
+        if (key == "keyword-with-number") {
+            // A profile of one account of its number (Both): written only for such a one.
+            if (Seen(key))
+                throw Failure{ PFR_GIVEN_TWICE, L"«keyword-with-number» is given twice", { L"keyword-with-number" } };
+            NeedArgs(t, 1, PFR_NEEDS_VALUE, L"yes or no");
+            const std::wstring& v = t.args[0].text;
+            if (v != L"yes" && v != L"no")
+                throw Failure{ PFR_YES_NO, L"«keyword-with-number» needs yes or no, not «" + v + L"»",
+                               { L"keyword-with-number", v } };
+            m_out.Profile.Both = v == L"yes" ? 1 : 0;
+            return;
+        }
         if (key == "screen") {
             if (Seen(key))
                 throw Failure{ PFR_GIVEN_TWICE, L"«screen» is given twice", { L"screen" } };
@@ -655,7 +667,8 @@ void Reader::Field(const LineTokens& t, int number)
         }
         throw Failure{ PFR_UNKNOWN_HEADER_KEY,
                        L"unknown key «" + t.key +
-                           L"»; expected caption, number, keyword, reset, log-file, log-line, screen or templates",
+                           L"»; expected caption, number, keyword, keyword-with-number, reset, log-file, log-line, screen or "
+                           L"templates",
                        { t.key } };
     }
     if (m_section == SEC_END)
@@ -829,6 +842,8 @@ std::string WriteProfileFile(const CProfile& p, bool hiRes, const CRecordArray<C
     out += "caption " + Quoted(p.Capt) + "\n";
     out += "number " + Quoted(p.Numb) + "\n";
     out += "keyword " + Quoted(p.Fltr) + "\n";
+    if (p.Both)
+        out += "keyword-with-number yes\n";
     out += "reset " + Quoted(p.Zero) + "\n";
     out += "log-file " + Quoted(p.Log) + "\n";
     out += "log-line " + Quoted(p.LogTmpl) + "\n";
@@ -942,6 +957,7 @@ bool ReadProfileFile(const char* bytes, size_t size, ProfileFileContents& out, P
         wcscpy(to.Capt, from.Capt);
         wcscpy(to.Numb, from.Numb);
         wcscpy(to.Fltr, from.Fltr);
+        to.Both = from.Both;
         wcscpy(to.Zero, from.Zero);
         wcscpy(to.Log, from.Log);
         wcscpy(to.LogTmpl, from.LogTmpl);
@@ -994,6 +1010,7 @@ void TakeProfileFile(const ProfileFileContents& file, CProfile& target, bool upd
         wcscpy(target.Capt, from.Capt);
     wcscpy(target.Numb, from.Numb);
     wcscpy(target.Fltr, from.Fltr);
+    target.Both = from.Both;
     wcscpy(target.Zero, from.Zero);
     wcscpy(target.LogTmpl, from.LogTmpl);
     if (takeLogPath)

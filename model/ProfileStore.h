@@ -4,7 +4,7 @@
 //
 // Who owns what:
 //   Cfg, on Apply: the global settings of the System page (HEIGHT only when its page
-//     changed it), Page, Groups, the requests, each profile's definition (Capt, Numb, Fltr,
+//     changed it), Page, Groups, the requests, each profile's definition (Capt, Numb, Fltr, Both,
 //     Icon, Log, LogTmpl, Zero, the templates, the set of variables, the taught examples)
 //     and its identity Id; the SMS and the display items only when its user changed them.
 //   the Today item: HEIGHT and Group from its menu, each profile's display items (TI<k>),

@@ -131,6 +131,9 @@
 #define IDS_LEARN_PICK_NUMBER  973
 #define IDS_LEARN_NOT_NUMBER   975
 #define IDS_LEARN_PAST_END     977
+// «Отдельный счёт»: the question for an SMS about another card or account of the sender.
+#define IDS_ACCOUNT_TITLE      979
+#define IDS_ACCOUNT_ASK        981
 
 // About page: the name line, the second line, the notice's nine lines.
 #define IDS_ABOUT_NAME         781

@@ -1,16 +1,21 @@
 #include "ConfigFixture.h"
 
 #include "Reading.h"
+#include "AccountMark.h"
 #include "InboxMessages.h"
 #include "LearnDialog.h"
 #include "Profile.h"
+#include "ProfileAccounts.h"
 #include "ProfileDialog.h"
 #include "IncomingPage.h"
+#include "Settings.h"
 #include "ShellTestWindows.h"
 #include "StoreHelpers.h"
 #include "TemplateResult.h"
+#include "kfuncs.h"
 
 #include <cwchar>
+#include <memory>
 
 namespace {
 
@@ -477,3 +482,171 @@ TEST_F(Teaching, CoverageCountsTheFolderAndTheInboxSmsFromTheNumber)
 }
 
 }  // namespace
+
+namespace {
+
+// The profile list's part in «Отдельный счёт»: the profile made for the account, kept here.
+class MadeAccounts : public IAccountProfiles {
+public:
+    CProfile* AddBefore(const CProfile& of, const AccountMark& mark) override
+    {
+        made.reset(new CProfile);
+        MakeAccountProfile(of, mark, *made);
+        return made.get();
+    }
+    void Drop(CProfile* p) override
+    {
+        if (p == made.get())
+            made.reset();
+    }
+    std::unique_ptr<CProfile> made;
+};
+
+}  // namespace
+
+// An SMS about another card than those taught is offered a profile of its own: «Да» teaches
+// that one (the same number and templates, the card as its keyword, taken only with the
+// number) and leaves the profile as it was; «Нет» teaches the profile; «Отмена» goes back
+// to the dialog. The card taught, another SMS of it, an SMS naming no account, or no list
+// to put a profile in: nothing is asked.
+TEST_F(Teaching, AnotherCardIsOfferedAProfileOfItsOwn)
+{
+    const wchar_t kCard[] = L"Karta *4411: pokupka 2 500,00 RUB. Dostupno: 2 000,00 RUB";
+    const struct {
+        const wchar_t* sms;
+        const wchar_t* tapOn;
+        bool sink;
+        int answer;  // 0: nothing asked
+    } cases[] = {
+        { kCard, L"2 000,00", true, IDYES },
+        { kCard, L"2 000,00", true, IDNO },
+        { kCard, L"2 000,00", true, IDCANCEL },
+        { L"Karta *5522: pokupka 9,00 RUB. Dostupno: 1 900,00 RUB", L"1 900,00", true, 0 },
+        { kBalance, L"52 200,65", true, 0 },
+        { kCard, L"2 000,00", false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.sms)) + " " + std::to_string(c.answer));
+        CProfile bank;
+        wcscpy(bank.Capt, L"Zorkobank");
+        wcscpy(bank.Numb, L"7777");
+        ASSERT_TRUE(Teach(bank, { L"Karta *5522: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB", L"48 310,55", nullptr }));
+        const int templates = bank.Templates.GetCount();
+        MadeAccounts accounts;
+        IAccountProfiles* before = SetAccountProfiles(c.sink ? &accounts : nullptr);
+        std::wstring asked;
+        WhenDialogShows(L"Отдельный счёт", [&](HWND box) {
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                asked += TextOf(child) + L"|";
+            PostMessageW(box, WM_COMMAND, c.answer ? c.answer : IDNO, 0);
+        });
+        CLearnDialog dialog(&bank, c.sms);
+        HWND hwnd = CreateModeless(&dialog, g_hInstance, CLearnDialog::IDD, nullptr);
+        ASSERT_TRUE(hwnd);
+        const int at = At(c.sms, c.tapOn) + 1;
+        dialog.Select(at, at);
+        dialog.OnOK();
+        DestroyWindow(hwnd);
+        CancelWhenDialogShows();
+        SetAccountProfiles(before);
+
+        EXPECT_EQ(!asked.empty(), c.answer != 0) << asked;
+        if (c.answer)
+            EXPECT_NE(asked.find(L"о счёте «*4411», а группа учена на «*5522»"), std::wstring::npos) << asked;
+        EXPECT_EQ(accounts.made != nullptr, c.answer == IDYES);
+        const int bankExamples = c.answer == IDYES || c.answer == IDCANCEL ? 1 : 2;
+        EXPECT_EQ(bank.Examples.GetCount(), bankExamples) << "the lesson went to the bank's own profile";
+        if (c.answer == IDYES) {
+            const CProfile& card = *accounts.made;
+            EXPECT_STREQ(card.Capt, L"Zorkobank *4411");
+            EXPECT_STREQ(card.Numb, L"7777");
+            EXPECT_STREQ(card.Fltr, L"*4411");
+            EXPECT_EQ(card.Both, 1);
+            EXPECT_GE(card.Templates.GetCount(), templates);
+            EXPECT_EQ(card.Examples.GetCount(), 2) << "the bank's example and this one";
+            EXPECT_STREQ(ReadSms(card, kCard).value, L"2000.00");
+            ASSERT_EQ(card.DisplayItems.GetCount(), 1);
+            EXPECT_STREQ(card.DisplayItems[0].Capt, bank.DisplayItems[0].Capt);
+            EXPECT_EQ(card.DisplayItems[0].Fnt.bSize, 13) << "the longer name at the usual size, not the bank's 15";
+            EXPECT_EQ(bank.DisplayItems[0].Fnt.bSize, 15);
+            EXPECT_EQ(bank.Templates.GetCount(), templates);
+            EXPECT_STREQ(bank.Fltr, L"");
+            EXPECT_EQ(bank.Both, 0);
+        }
+    }
+}
+
+// «Да» in the program: the card's profile stands above the bank's in the list; a second
+// SMS of the card before Apply goes to that one rather than a third, and a lesson that
+// fails there leaves it. Apply stores it above the bank's, moves the card's SMS from the
+// bank's folder to its own, tells the item to show it, and the bank's values are read
+// again from what its folder keeps.
+TEST_F(Teaching, TheCardsProfileIsStoredAboveTheBanksAndTakesItsSms)
+{
+    StoreSession store;
+    ASSERT_TRUE(store.Ok());
+    TestFolder bank(store, L"bank");
+    const std::wstring cardFolder = bank.name + L" *4411";
+    store.RemoveFolder(cardFolder);
+    const ULONGLONG t0 = 133000000000000000ull;
+    const wchar_t kCard[] = L"Karta *4411: pokupka 2 500,00 RUB. Dostupno: 2 000,00 RUB";
+    store.Add(bank.folder, kPurchase, L"7777", t0 + 1);
+    store.Add(bank.folder, kCard, L"7777", t0 + 2);
+    store.Add(bank.folder, kBalance, L"7777", t0 + 3);
+
+    StoreProfile(0, L"Связь", L"000100", L"Баланс");
+    StoreProfile(1, bank.name.c_str(), L"7777", L"");
+    SetDword(HKEY_CURRENT_USER, ProfileKey(1), L"ValTH", 1);  // the values of the card's SMS
+    SetDword(HKEY_CURRENT_USER, SETTINGS_ROOT_KEY, L"Groups", 2);
+    g_Settings.Load();
+    HANDLE newSms = OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, NEW_SMS_EVENT);
+    ASSERT_NE(newSms, nullptr);
+    WaitForSingleObject(newSms, 0);
+    int rows = 0, rowsAfterSecond = 0;
+    bool dropKeepsIt = false;
+    RunFrame([&](HWND hwnd, CConfigFrame& frame) {
+        TapTab(hwnd, PAGE_INCOMING);
+        CProfileList& list = Profiles(frame);
+        CProfile& banks = *list.GetProfile(1);
+        ASSERT_TRUE(Teach(banks, { kPurchase, L"48 310,55", nullptr }));
+        AccountMark mark;
+        ASSERT_TRUE(FindAccountMark(kCard, wcslen(kCard), mark));
+        CProfile* card = list.AddBefore(banks, mark);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(Teach(*card, { kCard, L"2 000,00", nullptr }));
+        rows = list.GetCount();
+        AccountMark again;
+        ASSERT_TRUE(FindAccountMark(L"MIR-4411", 8, again));
+        CProfile* second = list.AddBefore(banks, again);
+        rowsAfterSecond = list.GetCount();
+        EXPECT_EQ(second, card);
+        list.Drop(second);
+        dropKeepsIt = list.GetCount() == rows && list.GetProfile(1) == card;
+        TapKey(hwnd, nullptr);
+    });
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(rowsAfterSecond, 3);
+    EXPECT_TRUE(dropKeepsIt);
+
+    CProfile stored;
+    ASSERT_TRUE(stored.Load(1));
+    EXPECT_EQ(std::wstring(stored.Capt), cardFolder);
+    EXPECT_STREQ(stored.Fltr, L"*4411");
+    EXPECT_EQ(stored.Both, 1);
+    ASSERT_TRUE(stored.Load(2));
+    EXPECT_EQ(std::wstring(stored.Capt), bank.name);
+    EXPECT_EQ(stored.Both, 0);
+    EXPECT_TRUE(GetRaw(HKEY_CURRENT_USER, ProfileKey(2), L"ValTH").empty()) << "the bank's values read again";
+
+    std::vector<std::wstring> inCard, inBank;
+    for (const StoredMessage& m : store.List(store.Folder(cardFolder)))
+        inCard.push_back(m.text);
+    for (const StoredMessage& m : store.List(bank.folder))
+        inBank.push_back(m.text);
+    EXPECT_EQ(inCard, std::vector<std::wstring>{ kCard });
+    EXPECT_EQ(inBank, (std::vector<std::wstring>{ kPurchase, kBalance }));
+    EXPECT_EQ(WaitForSingleObject(newSms, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(GetEventData(newSms), 1u) << "the item shows the card";
+    CloseHandle(newSms);
+    store.RemoveFolder(cardFolder);
+}

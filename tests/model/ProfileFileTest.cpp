@@ -171,6 +171,28 @@ TEST(ProfileFile, ExportThenImportGivesBackEveryField)
     EXPECT_EQ(WriteProfileFile(back.Profile, back.HiRes, back.Requests), text);
 }
 
+// A profile of one account of its number says so in one line, which the file of any other
+// profile does not have (a reader of before reads those as it did).
+TEST(ProfileFile, AnAccountsProfileKeepsItsKeywordWithItsNumber)
+{
+    g_bHiRes = false;
+    CProfile p;
+    CRecordArray<CRequest> requests;
+    FillProfile(p, requests);
+    EXPECT_EQ(WriteProfileFile(p, false, requests).find("keyword-with-number"), std::string::npos);
+    p.Both = 1;
+    const std::string text = WriteProfileFile(p, false, requests);
+    EXPECT_NE(text.find("\nkeyword-with-number yes\n"), std::string::npos);
+    ProfileFileContents back;
+    ProfileFileError error;
+    ASSERT_TRUE(ReadProfileFile(text.data(), text.size(), back, error)) << Utf8(error.message);
+    EXPECT_EQ(back.Profile.Both, 1);
+    CProfile taken;
+    TakeProfileFile(back, taken, false, false, false);
+    EXPECT_EQ(taken.Both, 1);
+    EXPECT_EQ(WriteProfileFile(back.Profile, back.HiRes, back.Requests), text);
+}
+
 TEST(ProfileFile, TheFileReadsAsAPersonWouldWriteIt)
 {
     const std::string text = Utf8(
@@ -253,6 +275,8 @@ TEST(ProfileFile, MalformedFilesAreRefusedWithTheLine)
         { "x out of range", Head() + "items 1\nitem\n  x 40000\nend\n", 6, L"-32768 to 32767" },
         { "bad critical value", Head() + "items 1\nitem\n  critical 5,5\nend\n", 6, L"number" },
         { "bad screen", Head() + "screen big\nend\n", 4, L"normal or high" },
+        { "bad keyword-with-number", Head() + "keyword-with-number 1\nend\n", 4, L"yes or no" },
+        { "keyword-with-number twice", Head() + "keyword-with-number no\nkeyword-with-number yes\nend\n", 5, L"twice" },
         { "value not in the SMS", Head() + "examples 1\nexample\n  sms \"Баланс 5\"\n  value \"6\"\n  variable bm\nend\n", 9,
           L"«6» does not occur" },
         { "second occurrence missing",

@@ -197,6 +197,78 @@ TEST_F(RuleClientTest, TheLowerOfTwoMatchingProfilesWins)
     EXPECT_TRUE(InFolder(second.name).empty());
 }
 
+TEST_F(RuleClientTest, EachCardOfOneBankGoesToItsAccountsProfile)
+{
+    // Two profiles of one number: the card *4411 taught apart (keyed by its account, before
+    // the bank's own), the bank's own with no keyword, which was taught on *5522.
+    TestFolder card(s), bank(s), other(s);
+    Settings(3, 10);
+    Profile(0, card.name, L"7777", L"*4411");
+    SetDword(HKEY_CURRENT_USER, kRoot + L"\\SMS0", L"Both", 1);
+    Profile(1, bank.name, L"7777", L"");
+    Profile(2, other.name, L"900", L"");
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* sender;
+        int profile;  // -1: stays in the inbox
+    } cases[] = {
+        { L"Karta *4411: pokupka 100,00 RUB. Dostupno: 900,00 RUB", L"7777", 0 },
+        { L"Karta *5522: pokupka 50,00 RUB. Dostupno: 1 950,00 RUB", L"7777", 1 },
+        { L"Dostupno sredstv: 3 000,00 RUB", L"7777", 1 },              // names no account: as before
+        { L"Vash kod 1234", L"7777", 1 },
+        { L"Karta *4411: pokupka 1,00 RUB", L"900", 2 },                // another bank's card *4411
+        { L"Karta *4411: pokupka 2,00 RUB", L"000100", -1 },            // nobody's number
+    };
+    for (const Case& c : cases) {
+        Outcome o = Deliver(c.text, c.sender);
+        EXPECT_EQ(o.handled, c.profile >= 0 ? MRC_HANDLED_DONTCONTINUE : MRC_NOT_HANDLED) << c.sender;
+        EXPECT_EQ(o.data, c.profile >= 0 ? static_cast<DWORD>(c.profile) : 0xFFFFFFFFu) << c.sender;
+        EXPECT_EQ(InInbox(c.text), c.profile < 0);
+    }
+    EXPECT_EQ(InFolder(card.name), std::vector<std::wstring>{ cases[0].text });
+    EXPECT_EQ(InFolder(bank.name), (std::vector<std::wstring>{ cases[1].text, cases[2].text, cases[3].text }));
+    EXPECT_EQ(InFolder(other.name), std::vector<std::wstring>{ cases[4].text });
+}
+
+TEST_F(RuleClientTest, AnAccountsProfileNeedsEachOfKeywordAndNumberThatIsSet)
+{
+    // Both set: each condition given must hold; an empty one asks nothing. Without it
+    // (missing, as stored by every profile before) either suffices, whatever the profile
+    // loaded before it had.
+    struct Case {
+        const wchar_t* numb;
+        const wchar_t* fltr;
+        int both;  // -1: not stored
+        const wchar_t* text;
+        const wchar_t* sender;
+        bool takes;
+    } cases[] = {
+        { L"7777", L"*4411", 1, L"Karta *4411", L"7777", true },
+        { L"7777", L"*4411", 1, L"Karta *5522", L"7777", false },
+        { L"7777", L"*4411", 1, L"Karta *4411", L"900", false },
+        { L"7777", L"", 1, L"Karta *5522", L"7777", true },
+        { L"", L"*4411", 1, L"Karta *4411", L"900", true },
+        { L"", L"", 1, L"Karta *4411", L"7777", false },
+        { L"7777", L"*4411", 0, L"Karta *5522", L"7777", true },
+        { L"7777", L"*4411", -1, L"Karta *5522", L"7777", true },
+        { L"7777", L"*4411", -1, L"Karta *4411", L"900", true },
+    };
+    for (const Case& c : cases) {
+        TestFolder f(s);
+        Settings(2, 10);
+        // Profile 0 has Both set and matches nothing: its value must not carry over.
+        Profile(0, L"unused", L"", L"no such keyword");
+        SetDword(HKEY_CURRENT_USER, kRoot + L"\\SMS0", L"Both", 1);
+        RegDeleteTreeW(HKEY_CURRENT_USER, (kRoot + L"\\SMS1").c_str());
+        Profile(1, f.name, c.numb, c.fltr);
+        if (c.both >= 0)
+            SetDword(HKEY_CURRENT_USER, kRoot + L"\\SMS1", L"Both", static_cast<DWORD>(c.both));
+        Outcome o = Deliver(c.text, c.sender);
+        EXPECT_EQ(o.handled == MRC_HANDLED_DONTCONTINUE, c.takes)
+            << c.numb << " " << c.fltr << " " << c.both << " " << c.text << " " << c.sender;
+    }
+}
+
 TEST_F(RuleClientTest, AnEmptyCaptionFilesNothingButStillSignalsAndAlerts)
 {
     Settings(2, 10);

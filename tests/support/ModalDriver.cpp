@@ -44,9 +44,17 @@ void CALLBACK RunPendingAction(HWND, UINT, UINT_PTR, DWORD)
 
 void WhenDialogShows(const std::wstring& caption, std::function<void(HWND)> action)
 {
+    CancelWhenDialogShows();
     g_pending.caption = caption;
     g_pending.action = std::move(action);
     g_pending.timer = SetTimer(nullptr, 0, 10, RunPendingAction);
+}
+
+void CancelWhenDialogShows()
+{
+    if (g_pending.timer)
+        KillTimer(nullptr, g_pending.timer);
+    g_pending = PendingAction();
 }
 
 std::wstring TextOf(HWND hwnd)

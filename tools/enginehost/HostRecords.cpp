@@ -8,7 +8,7 @@ void CDisplayItem::SetDefaults()
 }
 
 CProfile::CProfile()
-    : Capt(), Numb(), Fltr(), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
+    : Capt(), Numb(), Fltr(), Both(0), Icon(), Tmpl(), SMS(), Sender(), Log(), LogTmpl(), Zero(), Time(), Sent(),
       ValTime(), ValSent(), Unread(false), LastReading(0), Index(0), SMS_N(HIST_NEWEST), SmsCount(0)
 {
 }

@@ -1,5 +1,7 @@
 // Templates and an SMS through a run of templates, explained, then shown by display
-// strings: input = SMS, reset set, then (keyword, parse string) pairs, U+0000 between.
+// strings; the card or account the SMS names. Input = SMS, reset set, then (keyword,
+// parse string) pairs, U+0000 between.
+#include "AccountMark.h"
 #include "FuzzInput.h"
 #include "HostProfile.h"
 
@@ -47,5 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Utf16 out[DISPLAY_OUT_CHARS];
     p.Format(display, out);
     FUZZ_EXPECT(BoundedLength(out, DISPLAY_OUT_CHARS) < DISPLAY_OUT_CHARS);
+
+    // The mark lies within the text, is a keyword's length and ends in its own digits.
+    AccountMark mark;
+    const size_t smsChars = BoundedLength(sms, smsLength);
+    if (FindAccountMark(sms, smsLength, mark)) {
+        FUZZ_EXPECT(mark.start + mark.length <= smsChars && mark.length < ACCOUNT_MARK_CHARS);
+        const size_t digits = BoundedLength(mark.digits, 8);
+        FUZZ_EXPECT(digits >= 2 && digits <= 6 && digits <= mark.length);
+        for (size_t k = 0; k < digits; ++k)
+            FUZZ_EXPECT(mark.digits[k] == mark.text[mark.length - digits + k]);
+        FUZZ_EXPECT(SameAccount(mark, mark));
+    }
     return 0;
 }
