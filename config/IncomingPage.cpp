@@ -367,7 +367,9 @@ void CIncomingPage::FileTaughtSms()
                                             [&](const WCHAR* text) { return ProfileTakes(*p, text, p->Numb); });
             if (moved > 0) {
                 shown = i;
-                for (int k = 0; k < list->GetCount(); ++k)
+                // The item's values of that profile: written only under the profiles' lock.
+                const CProfilesLock lock(StoreParty::Config);
+                for (int k = 0; lock.Held() && k < list->GetCount(); ++k)
                     if (list->GetEdited(k) && wcscmp(list->GetEdited(k)->Capt, p->SplitFrom) == 0)
                         ForgetValuesSms(k);
             }

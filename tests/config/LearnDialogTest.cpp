@@ -551,8 +551,9 @@ TEST_F(Teaching, AnotherCardIsOfferedAProfileOfItsOwn)
         SetAccountProfiles(before);
 
         EXPECT_EQ(!asked.empty(), c.answer != 0) << asked;
-        if (c.answer)
+        if (c.answer) {
             EXPECT_NE(asked.find(L"о счёте «*4411», а группа учена на «*5522»"), std::wstring::npos) << asked;
+        }
         EXPECT_EQ(accounts.made != nullptr, c.answer == IDYES);
         const int bankExamples = c.answer == IDYES || c.answer == IDCANCEL ? 1 : 2;
         EXPECT_EQ(bank.Examples.GetCount(), bankExamples) << "the lesson went to the bank's own profile";

@@ -82,8 +82,9 @@ TEST_P(HistoryChart, ScalesTheValuesAndTheCriticalValueIntoThePlot)
             EXPECT_GE(x, previous) << "time runs to the right";
             previous = x;
         }
-        if (c.h.points[c.h.max].value > c.h.points[c.h.min].value)
+        if (c.h.points[c.h.max].value > c.h.points[c.h.min].value) {
             EXPECT_LT(g.Y(c.h.points[c.h.max].value), g.Y(c.h.points[c.h.min].value)) << "higher values higher up";
+        }
         if (c.h.critical != 0) {
             EXPECT_GT(g.Y(c.h.critical), g.plot.top);
             EXPECT_LT(g.Y(c.h.critical), g.plot.bottom);

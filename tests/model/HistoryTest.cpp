@@ -89,8 +89,9 @@ TEST(BalanceHistory, PointsWithGapsMinMaxAndDates)
                 ++values;
                 EXPECT_STREQ(h.points[i].text, c.points[i]) << i;
             }
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(h.points[i].sent, h.points[i - 1].sent) << i;
+            }
         }
         EXPECT_EQ(h.values, values);
         EXPECT_EQ(h.first, c.first);
