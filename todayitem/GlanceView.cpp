@@ -187,12 +187,6 @@ void ForgetGlanceProfiles()
         kept.fresh = false;
 }
 
-void ForgetGlanceProfile(int n)
-{
-    if (n >= 0 && static_cast<size_t>(n) < g_Kept.size())
-        g_Kept[static_cast<size_t>(n)].fresh = false;
-}
-
 void OpenProfileFromGlance(int n)
 {
     {

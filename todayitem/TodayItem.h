@@ -105,9 +105,8 @@ void PaintGlance(HDC dc, const RECT& client, const LOGFONTW& base);
 bool GlanceShowsAge();
 // The profile number of the line under y as last painted; -1 for none.
 int GlanceProfileAt(int y);
-// The kept profiles are read again at the next paint: all, or profile n.
+// The kept profiles are all read again at the next paint.
 void ForgetGlanceProfiles();
-void ForgetGlanceProfile(int n);
 // Shows profile n alone, as the one-profile view does; and back to every profile.
 void OpenProfileFromGlance(int n);
 void ReturnToGlance();

@@ -103,7 +103,9 @@ BOOL OnQueryRefreshCache(TODAYLISTITEM* item)
             if (n < 0 || !g_Profile.Load(n))
                 return TRUE;
         }
-        ForgetGlanceProfile(n);
+        // The signal holds one profile's number: SMS of others filed since the last poll
+        // are told by nothing else, so every line is read again.
+        ForgetGlanceProfiles();
         g_AnswerWatch.Filed(g_Profile.Numb);
         ShowNewest(true);
         g_Profile.WriteMessageLog();

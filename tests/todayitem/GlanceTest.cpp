@@ -225,6 +225,21 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     EXPECT_EQ(lines[0], bankA.name + L"\t1500.00 руб.\tcurrent");
     EXPECT_EQ(lines[1], op.name + L"\t30.00 руб.\tcritical");
 
+    // Two SMS filed between two polls: the signal names only the last profile, and the
+    // other's line must change too.
+    store.Add(bankA.folder, L"Баланс: 1400.00", L"900", TestTime(11), L"");
+    SetEventData(g_Settings.m_hNewMsgEvent, 0);
+    SetEvent(g_Settings.m_hNewMsgEvent);
+    store.Add(op.folder, L"Баланс: 25.00", L"000100", TestTime(12), L"");
+    SetEventData(g_Settings.m_hNewMsgEvent, 1);
+    SetEvent(g_Settings.m_hNewMsgEvent);
+    EXPECT_TRUE(Poll());
+    PaintTodayItem(s.dc());
+    lines = ShownLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tcurrent");
+    EXPECT_EQ(lines[1], op.name + L"\t25.00 руб.\tcritical");
+
     // A request to the operator's number unanswered for a minute: its line says so.
     CRequest r = {};
     wcscpy(r.Capt, L"Баланс");
@@ -232,8 +247,8 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     g_AnswerWatch.Sent(0, r, SteadySeconds() - 61);
     PaintTodayItem(s.dc());
     lines = ShownLines();
-    EXPECT_EQ(lines[0], bankA.name + L"\t1500.00 руб.\tcurrent");
-    EXPECT_EQ(lines[1], op.name + L"\t30.00 руб.\tcritical,no-answer");
+    EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tcurrent");
+    EXPECT_EQ(lines[1], op.name + L"\t25.00 руб.\tcritical,no-answer");
     g_AnswerWatch.Clear();
 }
 
