@@ -40,9 +40,13 @@ const CProfile* KeptProfileAt(int n)
             kept.profile.reset();
             return nullptr;
         }
-        // The newest SMS, judged as the one-profile view judges it when it shows it.
-        kept.profile->SMS_N = HIST_NEWEST;
-        ReadShownMessage(*kept.profile);
+        // The newest SMS, judged as the one-profile view judges it when it shows it; the
+        // values read are stored as it stores them, so that a later SMS not read keeps
+        // them (the signal of this one may have named another profile).
+        CProfile& p = *kept.profile;
+        p.SMS_N = HIST_NEWEST;
+        if (p.ReadMessage() && p.AcceptNewest(p.LastReading))
+            SaveShownProfile(p, SHOWN_MESSAGE);
     }
     return kept.profile.get();
 }

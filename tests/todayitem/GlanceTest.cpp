@@ -239,6 +239,15 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tcurrent");
     EXPECT_EQ(lines[1], op.name + L"\t25.00 руб.\tcritical");
+    // The bank's next SMS is not read: its line keeps the value read before.
+    store.Add(bankA.folder, L"Ваша карта заблокирована", L"900", TestTime(13), L"");
+    SetEventData(g_Settings.m_hNewMsgEvent, 0);
+    SetEvent(g_Settings.m_hNewMsgEvent);
+    EXPECT_TRUE(Poll());
+    PaintTodayItem(s.dc());
+    lines = ShownLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tunread");
 
     // A request to the operator's number unanswered for a minute: its line says so.
     CRequest r = {};
@@ -247,7 +256,7 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     g_AnswerWatch.Sent(0, r, SteadySeconds() - 61);
     PaintTodayItem(s.dc());
     lines = ShownLines();
-    EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tcurrent");
+    EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tunread");
     EXPECT_EQ(lines[1], op.name + L"\t25.00 руб.\tcritical,no-answer");
     g_AnswerWatch.Clear();
 }
