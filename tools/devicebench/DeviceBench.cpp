@@ -11,6 +11,7 @@
 //   DeviceBench.exe chart N              N balance SMS (one in 25 not read) in a profile's
 //                                        folder; the time from reading the folder to the
 //                                        chart on the screen, at 240 x 320 and 480 x 640
+#include "BenchClock.h"
 #include <windows.h>
 
 #include "BalanceHistory.h"
@@ -35,18 +36,6 @@
 #include <vector>
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The balance SMS number n of a run, and the value the sample profile reads from it.
 std::wstring BalanceSms(int n)
@@ -167,6 +156,21 @@ int Latency(int count, const std::wstring& sender)
     return 0;
 }
 
+// The bench's folder, emptied of an earlier run's SMS; null (said why) when the store
+// or the folder cannot be had.
+IMAPIFolder* EmptyBenchFolder(StoreSession& store, const wchar_t* name)
+{
+    if (!store.Ok()) {
+        fprintf(stderr, "DeviceBench: cannot open the SMS store\n");
+        return nullptr;
+    }
+    store.RemoveFolder(name);
+    IMAPIFolder* folder = store.Folder(name);
+    if (!folder)
+        fprintf(stderr, "DeviceBench: cannot make the folder\n");
+    return folder;
+}
+
 // A learned profile's coverage over `count` stored SMS, as its dialog works it out: one
 // walk of the folder (and of the inbox for the number), then every SMS run through the
 // profile's templates.
@@ -175,16 +179,9 @@ int Coverage(int count)
     const wchar_t* folderName = L"CoverageBench";
     {
         StoreSession store;
-        if (!store.Ok()) {
-            fprintf(stderr, "DeviceBench: cannot open the SMS store\n");
+        IMAPIFolder* folder = EmptyBenchFolder(store, folderName);
+        if (!folder)
             return 1;
-        }
-        store.RemoveFolder(folderName);
-        IMAPIFolder* folder = store.Folder(folderName);
-        if (!folder) {
-            fprintf(stderr, "DeviceBench: cannot make the folder\n");
-            return 1;
-        }
         for (int i = 0; i < count; ++i) {
             wchar_t text[160];
             switch (i % 4) {
@@ -239,16 +236,9 @@ int Chart(int count)
     const wchar_t* folderName = L"ChartBench";
     {
         StoreSession store;
-        if (!store.Ok()) {
-            fprintf(stderr, "DeviceBench: cannot open the SMS store\n");
+        IMAPIFolder* folder = EmptyBenchFolder(store, folderName);
+        if (!folder)
             return 1;
-        }
-        store.RemoveFolder(folderName);
-        IMAPIFolder* folder = store.Folder(folderName);
-        if (!folder) {
-            fprintf(stderr, "DeviceBench: cannot make the folder\n");
-            return 1;
-        }
         for (int i = 0; i < count; ++i) {
             const std::wstring text = i % 25 == 7 ? L"Баланс недоступен, попробуйте позже" : BalanceSms(i % 400);
             store.Add(folder, text.c_str(), L"000100", 133000000000000000ull + static_cast<ULONGLONG>(i) * 6000000000ull);

@@ -4,6 +4,7 @@
 //   PaintBench.exe [ROUNDS]   ten profiles stored with an SMS each (replacing the device's
 //                             profiles and settings: run it last); per view the median time
 //                             of ROUNDS paints (101 by default)
+#include "BenchClock.h"
 #include <windows.h>
 
 #include "Profile.h"
@@ -25,18 +26,6 @@ CProfile g_Profile;
 namespace {
 
 const int kProfiles = 10;
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // The Today screen's part for the paint: its colours and a plain watermark.
 LRESULT CALLBACK ShellProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
