@@ -166,26 +166,36 @@ int Sip(const wchar_t* action)
     const bool show = _wcsicmp(action, L"show") == 0;
     if (!show && _wcsicmp(action, L"hide") != 0)
         return 2;
-    if (SipShown() != show) {
-        HWND bar = FrontMenuBar();
-        HWND button = bar ? FindWindowExW(bar, nullptr, SIPBUTTON_CLASS, nullptr) : nullptr;
-        if (button && IsWindowVisible(button)) {
-            RECT rc;
-            GetWindowRect(button, &rc);
-            TapCentre(rc);
-        } else {
-            // No button to tap (the Today screen): the panel is switched as the shell does.
-            SIPINFO info = { sizeof(info) };
-            info.fdwFlags = show ? SIPF_ON : SIPF_OFF;
-            SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
-        }
-    }
     // Done once the state says so and the device's panel shows it.
-    for (int waited = 0; waited < 50; ++waited) {
+    auto done = [show] {
         HWND panel = FindWindowW(INPUTPANEL_CLASS, nullptr);
-        if (SipShown() == show && (!panel || (IsWindowVisible(panel) != FALSE) == show))
-            return 0;
-        Sleep(100);
+        return SipShown() == show && (!panel || (IsWindowVisible(panel) != FALSE) == show);
+    };
+    // A tap can be lost on a loaded machine (the button loses its capture between press and
+    // release): one that changed nothing in 10 s is tapped again, twice at most. The panel
+    // answers a tap in milliseconds, so a second tap never undoes a slow first one.
+    for (int tap = 0; tap < 3; ++tap) {
+        if (SipShown() != show) {
+            HWND bar = FrontMenuBar();
+            HWND button = bar ? FindWindowExW(bar, nullptr, SIPBUTTON_CLASS, nullptr) : nullptr;
+            if (button && IsWindowVisible(button)) {
+                RECT rc;
+                GetWindowRect(button, &rc);
+                TapCentre(rc);
+            } else {
+                // No button to tap (the Today screen): the panel is switched as the shell does.
+                SIPINFO info = { sizeof(info) };
+                info.fdwFlags = show ? SIPF_ON : SIPF_OFF;
+                SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
+            }
+        }
+        for (int waited = 0; waited < 100; ++waited) {
+            if (done())
+                return 0;
+            Sleep(100);
+        }
+        if (SipShown() == show)
+            break;  // switched, but the device's panel window never followed
     }
     Fail(show ? L"the input panel did not show" : L"the input panel did not hide");
     return 1;

@@ -2,6 +2,7 @@
 # headless, stopped and cleared away at the end; failures counted; values that a program
 # inside the device recorded in its registry read back.
 #   e2e_begin NAME     sets ROOT, BUILD, CTL, WORK and the device's folder $BUILD/NAME
+#                      ($BUILD/NAME-SIZE for a check run at one size, E2E_SIZES=SIZE)
 #   fail TEXT          counts a failed check (E2E_LABEL, when set, prefixes it) and says
 #                      where it failed and what the device showed then
 #   within S CMD...    runs CMD until it succeeds, for up to S seconds; 1 when it never did
@@ -23,8 +24,10 @@ E2E_WAIT=${E2E_WAIT:-30}
 e2e_begin() {
     ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     BUILD=${SALDOVIK_BUILD:-$ROOT/build}
-    export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/$1 SALDOVIK_HEADLESS=1
-    E2E_NAME=$1
+    # A check run for one screen size (E2E_SIZES) has a device of its own, so that the
+    # two sizes of one check can run side by side.
+    E2E_NAME=$1${E2E_SIZES:+-${E2E_SIZES// /-}}
+    export SALDOVIK_BUILD=$BUILD SALDOVIK_DEVICE=$BUILD/$E2E_NAME SALDOVIK_HEADLESS=1
     CTL=$ROOT/device/ctl
     WORK=$(mktemp -d)
     failures=0
@@ -76,9 +79,15 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Each look starts a program in the device: looks are frequent at first, when the awaited
+# state usually comes, then once a second, so that a long wait does not load the machine
+# that the other checks share.
 within() {
-    local end=$((SECONDS + $1)); shift
-    until "$@"; do [ $SECONDS -lt $end ] || return 1; sleep 0.25; done
+    local start=$SECONDS end=$((SECONDS + $1)); shift
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        if [ $((SECONDS - start)) -lt 3 ]; then sleep 0.25; else sleep 1; fi
+    done
 }
 
 rules_registered() {

@@ -5,7 +5,7 @@
 # keys and title-bar ok tapped, the input panel shown with the button on the soft-key bar,
 # typed on and hidden again; a file chosen in the file dialog. The dialog records what it
 # received in the device registry; the screen is read pixel by pixel. SALDOVIK_SHOTS=DIR
-# keeps the screenshots.
+# keeps the screenshots; E2E_SIZES="480x640" runs one size.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_begin shell-e2e
@@ -28,7 +28,7 @@ launch_sample() {
 # area, which ends with its frame above the soft-key bar.
 full_list_bottom() { echo $((bar_top - 3 - frame)); }
 
-for size in 240x320 480x640; do
+for size in ${E2E_SIZES:-240x320 480x640}; do
     E2E_LABEL=$size
     cx=${size%x*}; cy=${size#*x}
     if [ "$cx" -gt 320 ]; then bar=52; panel=160; sipw=96; start=--hires; else bar=26; panel=80; sipw=48; start=; fi
