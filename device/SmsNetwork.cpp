@@ -49,15 +49,17 @@ std::string ReadFileBytes(const std::wstring& path)
     return bytes;
 }
 
-void WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append)
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes, bool append)
 {
     HANDLE f = CreateFileW(path.c_str(), append ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                            append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE)
-        return;
+        return false;
     DWORD written = 0;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
+                    && written == bytes.size();
     CloseHandle(f);
+    return ok;
 }
 
 std::vector<std::string> Split(const std::string& s, char sep)
@@ -113,8 +115,10 @@ void Record(const Outgoing& sms)
     char stamp[32];
     snprintf(stamp, sizeof(stamp), "%02d.%02d.%04d %02d:%02d:%02d", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
              t.wSecond);
-    WriteFileBytes(kSentLog, std::string(stamp) + "\tto=" + Escaped(sms.to) + "\tsmsc=" + Escaped(sms.smsc)
-                                 + "\ttext=" + Escaped(sms.text) + "\n", true);
+    const std::string line = std::string(stamp) + "\tto=" + Escaped(sms.to) + "\tsmsc=" + Escaped(sms.smsc)
+                           + "\ttext=" + Escaped(sms.text) + "\n";
+    if (!WriteFileBytes(kSentLog, line, true))
+        fprintf(stderr, "SmsNetwork: sent.txt not written (error %lu): %s", GetLastError(), line.c_str());
 }
 
 // The reply's {balance}: the current balance, which then moves by the script's step.
@@ -197,9 +201,13 @@ int Run()
     while (WaitForSingleObject(stop, 250) == WAIT_TIMEOUT) {
         for (const std::wstring& path : Pending()) {
             Outgoing sms;
-            if (ParseOutgoing(ReadFileBytes(path), sms)) {
+            const std::string bytes = ReadFileBytes(path);
+            if (ParseOutgoing(bytes, sms)) {
                 Record(sms);
                 Answer(sms);
+            } else {
+                // Said in the network's log: a request the handheld sent and nobody saw.
+                fprintf(stderr, "SmsNetwork: %ls unreadable (%zu bytes)\n", path.c_str(), bytes.size());
             }
             DeleteFileW(path.c_str());
         }

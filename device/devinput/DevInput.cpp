@@ -108,10 +108,11 @@ int Menu(int entry)
     for (int i = open > 1 ? 1 : 0; i < entry; ++i)
         SendKey(VK_DOWN);
     SendKey(VK_RETURN);
-    // Return once the choice shows: the menus closed, or a submenu opened (the next
-    // call must see it to count its entries right).
+    // Return once the choice shows: the menus closed, or a submenu opened (the next call
+    // must see it, or its keys would go to this menu). On a loaded machine a submenu can
+    // take seconds to open: up to 20 s.
     int now = open;
-    for (int waited = 0; waited < 20; ++waited) {
+    for (int waited = 0; waited < 200; ++waited) {
         OpenPopupMenu(now);
         if (now != open)
             break;

@@ -96,7 +96,8 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
 
     # A request that is never answered: «no-answer» after a minute, and its menu line.
     icon_menu 3; "$CTL" menu 2
-    within "$E2E_WAIT" sent_to 000199 1 || fail "the request «Остаток» was not sent"
+    within "$E2E_WAIT" sent_to 000199 1 ||
+        fail "the request «Остаток» was not sent (the network has: $("$CTL" sent | cut -f2,4 | tr '\n' ' '))"
     sent_at=${EPOCHREALTIME/./}
     [ "$(states)" = critical ] || fail "no-answer at once: «$(states)»"
     within $((60 + E2E_WAIT)) states_are critical,no-answer || fail "after the minute: «$(states)»"
