@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,18 +200,34 @@ int Run()
     CreateDirectoryW(L"C:\\Handheld", nullptr);
     CreateDirectoryW(kNetworkDir, nullptr);
     CreateDirectoryW(DEVICE_SMS_OUTBOX, nullptr);
+    // A message that cannot be read yet (the sender's rename still holding it, say) is
+    // tried again at the next polls; one still unreadable after 5 s is dropped, and said.
+    // One taken but not deleted yet is not taken twice.
+    std::map<std::wstring, ULONGLONG> unreadableSince;
+    std::set<std::wstring> taken;
     while (WaitForSingleObject(stop, 250) == WAIT_TIMEOUT) {
         for (const std::wstring& path : Pending()) {
+            if (taken.count(path)) {
+                if (DeleteFileW(path.c_str()))
+                    taken.erase(path);
+                continue;
+            }
             Outgoing sms;
             const std::string bytes = ReadFileBytes(path);
             if (ParseOutgoing(bytes, sms)) {
+                unreadableSince.erase(path);
                 Record(sms);
                 Answer(sms);
             } else {
-                // Said in the network's log: a request the handheld sent and nobody saw.
-                fprintf(stderr, "SmsNetwork: %ls unreadable (%zu bytes)\n", path.c_str(), bytes.size());
+                const ULONGLONG now = GetTickCount64();
+                const ULONGLONG since = unreadableSince.emplace(path, now).first->second;
+                if (now - since < 5000)
+                    continue;
+                unreadableSince.erase(path);
+                fprintf(stderr, "SmsNetwork: %ls unreadable (%zu bytes), dropped\n", path.c_str(), bytes.size());
             }
-            DeleteFileW(path.c_str());
+            if (!DeleteFileW(path.c_str()))
+                taken.insert(path);
         }
     }
     // Detached: the SMS interface finds no provider any more.
