@@ -17,7 +17,7 @@ ROW0=45 ROW1=75 ROW2=105 TABS=278
 
 shot=0
 front_is() {
-    "$CTL" wait-front "$1" 30 >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
+    "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
     # CONFIG_E2E_SHOTS=DIR keeps a screenshot of every step.
     if [ -n "${CONFIG_E2E_SHOTS:-}" ]; then
         shot=$((shot + 1)); "$CTL" screenshot "$CONFIG_E2E_SHOTS/$shot.png" >/dev/null 2>&1 || true
@@ -27,7 +27,7 @@ front_is() {
 item_on_screen() { local p; p=$("$CTL" pixel 6 6); [ $((16#${p:0:2})) -gt 200 ] && [ $((16#${p:4:2})) -lt 150 ]; }
 item_gone() { ! item_on_screen; }
 # The frame in front and done with the input sent so far (the drop-down's choice taken).
-frame_idle() { "$CTL" wait-front SaldovikCfg 30 >/dev/null; }
+frame_idle() { "$CTL" wait-front SaldovikCfg "$E2E_WAIT" >/dev/null; }
 
 # «Настройки» from the icon's menu (after «Отключить плагин», «Очистить лог», «Послать запрос»).
 "$CTL" tap 6 6; "$CTL" menu 4
@@ -79,7 +79,7 @@ n=${n%\"}
 [ "$(recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\Req1' Text)" = ОСТ ] || fail "the new request is not stored as Req1"
 "$CTL" ok
 front_is Today "«ok»"
-within 30 item_gone ||
+within "$E2E_WAIT" item_gone ||
     fail "the item is still on the Today screen after «Нет»"
 
 # Started again (the item is gone, so from the program itself): «Да» brings the item back.
@@ -87,17 +87,17 @@ within 30 item_gone ||
 front_is SaldovikCfg "the second start"
 "$CTL" tap 100 50; "$CTL" key down; frame_idle; "$CTL" tap 30 $TABS; frame_idle
 "$CTL" ok
-within 30 item_on_screen || fail "the item did not come back after «Да»"
+within "$E2E_WAIT" item_on_screen || fail "the item did not come back after «Да»"
 
 # An SMS for the new profile is filed into its folder and shown, its value taken.
 "$CTL" sms 900 "Карта: Остаток 1 500,00 р." || fail "the SMS was not filed"
 "$CTL" store | grep -q "^Банк: 1" || fail "the SMS is not in the folder «Банк»: $("$CTL" store | tr '\n' ' ')"
-within 30 bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
+within "$E2E_WAIT" bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1\Var0' WV 1500.00
 
 # The new request from the icon's menu: «Послать запрос» → the second request.
 "$CTL" tap 6 6; "$CTL" menu 3; "$CTL" menu 2
-within 30 bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
+within "$E2E_WAIT" bash -c "'$CTL' sent | grep -qF $'to=900\tsmsc=\ttext=ОСТ'" || fail "the request was not sent to 900"
 
 # The program open after an Apply, the user goes to the Today screen and adds a display
 # item to the profile shown there with «Новый» (a hold on empty space); back in the
@@ -130,7 +130,7 @@ added() {
     return 1
 }
 p=-1 k=-1
-within 30 added || fail "the new display item was not stored (SMS0: $(items 0) items, SMS1: $(items 1))"
+within "$E2E_WAIT" added || fail "the new display item was not stored (SMS0: $(items 0) items, SMS1: $(items 1))"
 value=$(recorded "$PRF$p\\Var0" WV)
 # What the item's window paints (its published text), and ink where it paints it.
 paints_new() { "$CTL" shown | cut -f1 | grep -qF 'Новый: '; }
@@ -144,9 +144,9 @@ front_is Today "the program's «ok»"
 [ "$(recorded "$PRF$p\\TI$k" Capt)" = 'Новый: %b' ] || fail "the program's «ok» removed the new display item"
 [ -n "$value" ] && [ "$(recorded "$PRF$p\\Var0" WV)" = "$value" ] ||
     fail "the program's «ok» changed the stored value b («$value» → «$(recorded "$PRF$p\\Var0" WV)»)"
-within 30 bash -c "'$CTL' shown $p | grep -qF 'Новый: $value'" ||
+within "$E2E_WAIT" bash -c "'$CTL' shown $p | grep -qF 'Новый: $value'" ||
     fail "the item's lines after «ok»: $("$CTL" shown $p | tr '\n' '|')"
 lines_kept() { [ "$(lines)" -eq "$lines_with_new" ]; }
-within 30 lines_kept || fail "after «ok» the item paints $(lines) lines, $lines_with_new before"
+within "$E2E_WAIT" lines_kept || fail "after «ok» the item paints $(lines) lines, $lines_with_new before"
 
 e2e_end "configuration program on the device"

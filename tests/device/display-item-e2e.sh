@@ -49,18 +49,18 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" tap $x "$(row 1)"
     "$CTL" key up
     "$CTL" tap $x "$(row 2)"
-    "$CTL" wait-front Цвет 30 || fail "no colour dialog"
+    "$CTL" wait-front Цвет "$E2E_WAIT" || fail "no colour dialog"
     for key in tab tab end tab home tab home; do "$CTL" key $key; done
     "$CTL" screenshot "$SHOTS/colour-$size.png"
     "$CTL" button OK
     "$CTL" tap $x "$(row 3)"
-    "$CTL" wait-front Шрифт 30 || fail "no font dialog"
+    "$CTL" wait-front Шрифт "$E2E_WAIT" || fail "no font dialog"
     "$CTL" screenshot "$SHOTS/font-$size.png"
     "$CTL" button Отмена
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'Остаток %b'
     "$CTL" ok
-    "$CTL" wait-front Today 30 || fail "the dialog did not end on ok"
+    "$CTL" wait-front Today "$E2E_WAIT" || fail "the dialog did not end on ok"
     within "$E2E_WAIT" first_line_is 'Остаток 237.50' || true
     [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "TI0 Capt is «$(recorded "$ITEMS\\TI0" Capt)»"
@@ -82,7 +82,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" wait-front "Свойства элемента" 30 >/dev/null  # and done with the soft key
     [ "$("$CTL" front | tail -n 1)" = "Свойства элемента" ] || fail "«Применить» closed the dialog"
     "$CTL" softkey right
-    "$CTL" wait-front Today 30 || fail "the dialog did not end on «Отмена»"
+    "$CTL" wait-front Today "$E2E_WAIT" || fail "the dialog did not end on «Отмена»"
     [ "$(recorded "$ITEMS\\TI0" Capt)" = 'Остаток %b' ] || fail "«Отмена» kept «$(recorded "$ITEMS\\TI0" Capt)»"
     [ "$(recorded "$ITEMS\\TI0" CrV)" = 1112014848 ] || fail "«Отмена» changed the critical value"
     [ "$("$CTL" shown | cut -f1 | head -n 1)" = 'Остаток 237.50' ] || fail "after «Отмена» the item shows «$("$CTL" shown | cut -f1 | head -n 1)»"
@@ -94,7 +94,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     "$CTL" tap $x "$(row 0)"
     "$CTL" type 'Новый: %b'
     "$CTL" ok
-    "$CTL" wait-front Today 30 || fail "the new item's dialog did not end on ok"
+    "$CTL" wait-front Today "$E2E_WAIT" || fail "the new item's dialog did not end on ok"
     within "$E2E_WAIT" line_count_at_least 3 || true
     [ "$("$CTL" shown | cut -f1 | sed -n 3p)" = 'Новый: 237.50' ] || fail "the new item shows «$("$CTL" shown | cut -f1 | sed -n 3p)»"
     [ "$(recorded "$ITEMS\\TI2" Capt)" = 'Новый: %b' ] || fail "no TI2 stored"

@@ -19,7 +19,7 @@
 #
 # Every wait is on what the device shows or records, and its limit is meant for a loaded
 # two-core machine: it ends as soon as the awaited state is there.
-E2E_WAIT=${E2E_WAIT:-30}
+E2E_WAIT=${E2E_WAIT:-60}
 
 e2e_begin() {
     ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

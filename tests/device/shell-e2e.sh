@@ -21,7 +21,7 @@ expect_pixel() {  # X Y RRGGBB WHAT
 }
 launch_sample() {
     "$CTL" launch 'C:\Device\ShellDialogSample.exe'
-    "$CTL" wait-front Проба 30 || fail "the sample dialog did not come to the front"
+    "$CTL" wait-front Проба "$E2E_WAIT" || fail "the sample dialog did not come to the front"
     wait_for ListBottom "$(full_list_bottom)"
 }
 # The list's bottom without the panel: 3 pixels above the bottom of the dialog's client
@@ -78,17 +78,17 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
 
     # The title-bar ok ends the dialog with IDOK; the right soft key "Отмена" with IDCANCEL.
     "$CTL" ok
-    "$CTL" wait-front Today 30 || fail "the dialog did not end on ok"
+    "$CTL" wait-front Today "$E2E_WAIT" || fail "the dialog did not end on ok"
     [ "$(rec Commands)" = "60000,60000,1," ] || fail "commands after ok: $(rec Commands)"
     if "$CTL" softkey right 2>/dev/null; then fail "the Today screen has no soft keys to tap"; fi
     launch_sample
     "$CTL" softkey right
-    "$CTL" wait-front Today 30 || fail "the dialog did not end on Отмена"
+    "$CTL" wait-front Today "$E2E_WAIT" || fail "the dialog did not end on Отмена"
     [ "$(rec Commands)" = "2," ] || fail "commands after Отмена: $(rec Commands)"
 
     # The file dialog covers the screen, its fields and buttons on it.
     "$CTL" launch 'C:\Device\ShellDialogSample.exe' /open
-    "$CTL" wait-front Открыть 30 || fail "the file dialog did not come to the front"
+    "$CTL" wait-front Открыть "$E2E_WAIT" || fail "the file dialog did not come to the front"
     "$CTL" screenshot "$SHOTS/shell-$size-open.png"
     "$CTL" type 'C:\Device\ShellDialogSample.exe'
     "$CTL" button Открыть || fail "no button Открыть on the screen"

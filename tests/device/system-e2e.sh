@@ -43,12 +43,12 @@ expect_shown "225.15 руб." 30 "the answer to the second request"
 # The profile's log (in the device's code page) has a line once the item has taken the SMS.
 log=$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt
 logged() { iconv -f CP1251 -t UTF-8 "$log" 2>/dev/null | grep -qF "$1"; }
-within 30 logged "225.15 руб." || fail "the item did not log the answer"
+within "$E2E_WAIT" logged "225.15 руб." || fail "the item did not log the answer"
 
 # 3. A balance SMS from the network changes the value and is logged.
 "$CTL" sms 000100 "Баланс: 42.00 руб." || fail "the SMS was not filed"
 expect_shown "42.00 руб." 30 "the injected balance"
-within 30 logged "42.00 руб." || fail "the profile log has no line for it"
+within "$E2E_WAIT" logged "42.00 руб." || fail "the profile log has no line for it"
 lines=$(iconv -f CP1251 -t UTF-8 "$log" | grep -c " руб\.$" || true)
 [ "$lines" = 3 ] || fail "the profile log holds $lines lines, not one per balance SMS"
 
