@@ -212,11 +212,20 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     Canvas s(240, 80, RGB(255, 255, 255));
     PaintTodayItem(s.dc());
     ASSERT_EQ(ShownLines().size(), 2u);
+    // What the rule client does once it filed an SMS of profile n.
+    auto signalFiled = [](int n) {
+        SetEventData(g_Settings.m_hNewMsgEvent, static_cast<DWORD>(n));
+        SetEvent(g_Settings.m_hNewMsgEvent);
+    };
+    auto pollAndPaint = [&] {
+        EXPECT_TRUE(Poll());
+        PaintTodayItem(s.dc());
+        return ShownLines();
+    };
 
     // The rule client filed a new SMS of the operator: the item reads it at its next poll.
     store.Add(op.folder, L"Баланс: 30.00", L"000100", TestTime(10), L"");
-    SetEventData(g_Settings.m_hNewMsgEvent, 1);
-    SetEvent(g_Settings.m_hNewMsgEvent);
+    signalFiled(1);
     EXPECT_TRUE(Poll());
     EXPECT_TRUE(GlanceShown()) << "an SMS does not leave the glance view";
     PaintTodayItem(s.dc());
@@ -228,24 +237,17 @@ TEST_F(Glance, ANewSmsIsShownOnItsLineAndNoAnswerOnlyWhereTheAnswerIsAwaited)
     // Two SMS filed between two polls: the signal names only the last profile, and the
     // other's line must change too.
     store.Add(bankA.folder, L"Баланс: 1400.00", L"900", TestTime(11), L"");
-    SetEventData(g_Settings.m_hNewMsgEvent, 0);
-    SetEvent(g_Settings.m_hNewMsgEvent);
+    signalFiled(0);
     store.Add(op.folder, L"Баланс: 25.00", L"000100", TestTime(12), L"");
-    SetEventData(g_Settings.m_hNewMsgEvent, 1);
-    SetEvent(g_Settings.m_hNewMsgEvent);
-    EXPECT_TRUE(Poll());
-    PaintTodayItem(s.dc());
-    lines = ShownLines();
+    signalFiled(1);
+    lines = pollAndPaint();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tcurrent");
     EXPECT_EQ(lines[1], op.name + L"\t25.00 руб.\tcritical");
     // The bank's next SMS is not read: its line keeps the value read before.
     store.Add(bankA.folder, L"Ваша карта заблокирована", L"900", TestTime(13), L"");
-    SetEventData(g_Settings.m_hNewMsgEvent, 0);
-    SetEvent(g_Settings.m_hNewMsgEvent);
-    EXPECT_TRUE(Poll());
-    PaintTodayItem(s.dc());
-    lines = ShownLines();
+    signalFiled(0);
+    lines = pollAndPaint();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], bankA.name + L"\t1400.00 руб.\tunread");
 
