@@ -22,22 +22,29 @@
 //   wait-front TEXT [SECONDS]  waits until the window in front has TEXT as its title or class
 //   button TEXT         taps the button labelled TEXT (without its "&") in the window in front;
 //                       Cyrillic letters drawn like Latin ones match those («ОК» is OK)
+//   shown               prints what the Today item's window paints, as its window text gives
+//                       it (a line per display item, its text, a tab and its states)
+//   serve FOLDER        stays, and runs the commands the control tool leaves in FOLDER
+//                       (see Agent.h)
 // Input goes through SendInput, so the system's button and key state is what a real
 // stylus or pad would leave, and the foreground window gets it as from the hardware.
+// Output is UTF-8, written through the standard handles (the agent sends them to files).
 // Exit codes: 0 done, 1 failed, 2 bad arguments.
 #include <windows.h>
 
 #include <ScopedHandles.h>
 #include <wincodec.h>
 
-#include <cstdio>
 #include <cwchar>
+#include <string>
 #include <vector>
 
+#include "Agent.h"
 #include "DialogCommands.h"
 #include "Image.h"
 #include "Input.h"
 #include "TodayRegistration.h"
+#include "Utf8.h"
 #include "shelldesktop.h"
 #include "todaycmn.h"
 
@@ -207,7 +214,9 @@ int Pixel(int x, int y)
         Fail(L"no such point");
         return 1;
     }
-    wprintf(L"%02x%02x%02x\n", GetRValue(color), GetGValue(color), GetBValue(color));
+    wchar_t rgb[16];
+    swprintf(rgb, _countof(rgb), L"%02x%02x%02x\n", GetRValue(color), GetGValue(color), GetBValue(color));
+    WriteUtf8(STD_OUTPUT_HANDLE, rgb);
     return 0;
 }
 
@@ -241,7 +250,7 @@ int Signal(const wchar_t* name)
 {
     const UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE, FALSE, name));
     if (!event) {
-        std::wprintf(L"no program waits for %ls\n", name);
+        WriteUtf8(STD_OUTPUT_HANDLE, L"no program waits for " + std::wstring(name) + L"\n");
         return 0;
     }
     if (!SetEvent(event.Get())) {
@@ -249,6 +258,50 @@ int Signal(const wchar_t* name)
         return 1;
     }
     return 0;
+}
+
+BOOL CALLBACK FindTodayItem(HWND hwnd, LPARAM found)
+{
+    WCHAR cls[64];
+    if (GetClassNameW(hwnd, cls, _countof(cls)) && wcscmp(cls, TODAY_ITEM_CLASS) == 0) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    EnumChildWindows(hwnd, FindTodayItem, found);
+    return *reinterpret_cast<HWND*>(found) == nullptr;
+}
+
+int Shown()
+{
+    HWND item = nullptr;
+    EnumWindows(FindTodayItem, reinterpret_cast<LPARAM>(&item));
+    if (!item) {
+        Fail(L"the Today item is not on the screen");
+        return 1;
+    }
+    static WCHAR text[4096];
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(item, WM_GETTEXT, _countof(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             5000, &got)) {
+        Fail(L"the Today item does not answer");
+        return 1;
+    }
+    text[got < _countof(text) ? got : _countof(text) - 1] = 0;
+    WriteUtf8(STD_OUTPUT_HANDLE, text);
+    return 0;
+}
+
+int Run(int argc, LPWSTR* argv);
+
+// A command as the control tool gives it; the usage said on bad arguments.
+int RunCommand(int argc, LPWSTR* argv)
+{
+    const int rc = Run(argc, argv);
+    if (rc == 2)
+        Fail(L"usage: tap X Y | hold X Y [MS] | drag X1 Y1 X2 Y2 | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
+             L"wait-shell SECONDS | signal EVENT | type TEXT | softkey left|right|N | ok | sip [show|hide] | "
+             L"front | texts | wait-front TEXT [SECONDS] | button TEXT | shown | serve FOLDER");
+    return rc;
 }
 
 int Run(int argc, LPWSTR* argv)
@@ -301,6 +354,8 @@ int Run(int argc, LPWSTR* argv)
         return Front();
     if (_wcsicmp(cmd, L"texts") == 0 && argc == 2)
         return FrontTexts();
+    if (_wcsicmp(cmd, L"shown") == 0 && argc == 2)
+        return Shown();
     if (_wcsicmp(cmd, L"wait-front") == 0 && (argc == 3 || argc == 4)) {
         n = 10;
         if (argc == 4 && !ParseInt(argv[3], n))
@@ -314,10 +369,7 @@ int Run(int argc, LPWSTR* argv)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int rc = Run(argc, argv);
-    if (rc == 2)
-        Fail(L"usage: tap X Y | hold X Y [MS] | drag X1 Y1 X2 Y2 | key NAME | menu N | screenshot FILE | pixel X Y | reload | "
-             L"wait-shell SECONDS | signal EVENT | type TEXT | softkey left|right|N | ok | sip [show|hide] | "
-             L"front | texts | wait-front TEXT [SECONDS] | button TEXT");
-    return rc;
+    if (argc == 3 && _wcsicmp(argv[1], L"serve") == 0)
+        return Serve(argv[2], RunCommand);
+    return RunCommand(argc, argv);
 }

@@ -1,11 +1,13 @@
 #include "Input.h"
 
-#include <cstdio>
+#include "Utf8.h"
+
 #include <cwchar>
+#include <string>
 
 void Fail(const wchar_t* what)
 {
-    fwprintf(stderr, L"DevInput: %ls\n", what);
+    WriteUtf8(STD_ERROR_HANDLE, L"DevInput: " + std::wstring(what) + L"\n");
 }
 
 void SendMouse(int x, int y, DWORD flags)
@@ -42,8 +44,19 @@ bool ParseInt(const wchar_t* text, int& value)
     return true;
 }
 
+// Wine answers GetCursorPos (which the tap-and-hold recogniser polls) with the X server's
+// pointer, which SendInput does not move: the pointer is put over the point first (Wine
+// moves it only while it is over the device's screen, where the control tool puts it at
+// start), and the move it makes is let through before the stylus comes down.
+void PointAt(int x, int y)
+{
+    SetCursorPos(x, y);
+    Sleep(kStepMs);
+}
+
 int Tap(int x, int y, DWORD holdMs)
 {
+    PointAt(x, y);
     SendMouse(x, y, 0);
     SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
     Sleep(holdMs);
@@ -59,6 +72,7 @@ int TapCentre(const RECT& rc)
 int Drag(int x1, int y1, int x2, int y2)
 {
     // Down, then moved in small steps as a hand moves the stylus, then lifted.
+    PointAt(x1, y1);
     SendMouse(x1, y1, 0);
     SendMouse(x1, y1, MOUSEEVENTF_LEFTDOWN);
     const int steps = 8;
