@@ -90,6 +90,26 @@ wait_for MenuChoice 12
 "$CTL" menu 2
 wait_for MenuChoice 15
 
+# The control tool's agent runs the commands inside the device; once it has ended, each
+# command is a program of its own again. Either way a command answers alike: its output,
+# its message and its exit code.
+agent_runs() { "$CTL" status | grep '^agent: running' >/dev/null; }
+agent_runs || fail "no agent runs in the device"
+agent_gone() { ! agent_runs; }
+taps=2
+for via in agent program; do
+    if [ $via = program ]; then
+        kill "$(cat "$SALDOVIK_DEVICE/run/agent.pid")"
+        within 10 agent_gone || fail "the agent did not end"
+    fi
+    [ "$("$CTL" front)" = $'DesktopExplorerWindow\nToday' ] || fail "$via: front says «$("$CTL" front)»"
+    rc=0; "$CTL" softkey left 2>"$WORK/err.txt" || rc=$?
+    [ $rc = 1 ] && grep -q 'no soft keys' "$WORK/err.txt" ||
+        fail "$via: a soft key on the Today screen gave exit $rc, «$(cat "$WORK/err.txt")»"
+    "$CTL" tap 50 20
+    taps=$((taps + 1)); wait_for Taps $taps
+done
+
 "$CTL" stop
 [ "$("$CTL" status)" = stopped ] || fail "the device still runs after stop"
 e2e_end "device end-to-end"
