@@ -310,12 +310,17 @@ int Run(int argc, LPWSTR* argv)
         return 2;
     const wchar_t* cmd = argv[1];
     int x = 0, y = 0, n = 0;
-    if (_wcsicmp(cmd, L"tap") == 0 && argc == 4 && ParseInt(argv[2], x) && ParseInt(argv[3], y))
+    // A tap or a hold goes to whatever is there once its program answers: a window that
+    // has just come up may still be setting itself up.
+    if (_wcsicmp(cmd, L"tap") == 0 && argc == 4 && ParseInt(argv[2], x) && ParseInt(argv[3], y)) {
+        WaitAnswer(GetAncestor(WindowFromPoint({ x, y }), GA_ROOT));
         return Tap(x, y, 0);
+    }
     if (_wcsicmp(cmd, L"hold") == 0 && (argc == 4 || argc == 5) && ParseInt(argv[2], x) && ParseInt(argv[3], y)) {
         int ms = 1500;
         if (argc == 5 && !ParseInt(argv[4], ms))
             return 2;
+        WaitAnswer(GetAncestor(WindowFromPoint({ x, y }), GA_ROOT));
         return Tap(x, y, static_cast<DWORD>(ms));
     }
     if (_wcsicmp(cmd, L"drag") == 0 && argc == 6) {

@@ -142,15 +142,16 @@ int SoftKey(const wchar_t* which)
         WriteUtf8(STD_ERROR_HANDLE, L"DevInput: the soft key \u00ab" + WindowText(key) + L"\u00bb is greyed\n");
         return 1;
     }
-    RECT rc;
-    GetWindowRect(key, &rc);
-    return TapCentre(rc);
+    return TapWindow(key);
 }
 
 int Ok()
 {
+    HWND front = GetForegroundWindow();
+    if (front)
+        SettledRect(front);
     RECT rc;
-    if (!CeGetDoneButtonRect(GetForegroundWindow(), &rc)) {
+    if (!CeGetDoneButtonRect(front, &rc)) {
         Fail(L"the window in front has no ok in its title bar");
         return 1;
     }
@@ -179,9 +180,7 @@ int Sip(const wchar_t* action)
             HWND bar = FrontMenuBar();
             HWND button = bar ? FindWindowExW(bar, nullptr, SIPBUTTON_CLASS, nullptr) : nullptr;
             if (button && IsWindowVisible(button)) {
-                RECT rc;
-                GetWindowRect(button, &rc);
-                TapCentre(rc);
+                TapWindow(button);
             } else {
                 // No button to tap (the Today screen): the panel is switched as the shell does.
                 SIPINFO info = { sizeof(info) };
@@ -264,9 +263,7 @@ int Button(const wchar_t* label)
         WriteUtf8(STD_ERROR_HANDLE, L"DevInput: the button \u00ab" + std::wstring(label) + L"\u00bb is greyed\n");
         return 1;
     }
-    RECT rc;
-    GetWindowRect(search.found, &rc);
-    return TapCentre(rc);
+    return TapWindow(search.found);
 }
 
 

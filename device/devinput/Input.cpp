@@ -69,6 +69,32 @@ int TapCentre(const RECT& rc)
     return Tap((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2, 0);
 }
 
+void WaitAnswer(HWND window)
+{
+    DWORD_PTR ignored = 0;
+    if (window)
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &ignored);
+}
+
+RECT SettledRect(HWND window)
+{
+    RECT before = {}, now = {};
+    GetWindowRect(window, &before);
+    for (int look = 0; look < 40; ++look) {
+        WaitAnswer(window);
+        Sleep(kSettleMs);
+        if (!GetWindowRect(window, &now) || EqualRect(&now, &before))
+            break;
+        before = now;
+    }
+    return now;
+}
+
+int TapWindow(HWND window)
+{
+    return TapCentre(SettledRect(window));
+}
+
 int Drag(int x1, int y1, int x2, int y2)
 {
     // Down, then moved in small steps as a hand moves the stylus, then lifted.
