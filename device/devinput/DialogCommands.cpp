@@ -232,12 +232,15 @@ int WaitFront(const wchar_t* text, int seconds)
     for (int waited = 0; waited <= seconds * 10; ++waited) {
         HWND front = GetForegroundWindow();
         if (front && (WindowText(front) == text || ClassOf(front) == text)) {
-            // In front, and done with laying itself out and painting.
+            // In front, and done with laying itself out and painting. A program idle once
+            // counts as idle from then on: a second window of it is awaited by its answer
+            // and its place.
             DWORD pid = 0;
             GetWindowThreadProcessId(front, &pid);
             UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
             if (process)
                 WaitForInputIdle(process.Get(), 5000);
+            SettledRect(front);
             return 0;
         }
         Sleep(100);
@@ -251,10 +254,17 @@ int WaitFront(const wchar_t* text, int seconds)
 
 int Button(const wchar_t* label)
 {
+    // A window that has just come to the front may still be making its buttons or setting
+    // their labels: looked for as its program answers, up to 3 s.
     ButtonSearch search = { label, nullptr };
-    HWND front = GetForegroundWindow();
-    if (front)
-        EnumChildWindows(front, FindButton, reinterpret_cast<LPARAM>(&search));
+    for (int look = 0; look < 30 && !search.found; ++look) {
+        if (look)
+            Sleep(100);
+        HWND front = GetForegroundWindow();
+        WaitAnswer(front);
+        if (front)
+            EnumChildWindows(front, FindButton, reinterpret_cast<LPARAM>(&search));
+    }
     if (!search.found) {
         WriteUtf8(STD_ERROR_HANDLE, L"DevInput: no button \u00ab" + std::wstring(label) + L"\u00bb in the window in front\n");
         return 1;
