@@ -16,11 +16,11 @@ mkdir -p "$SHOTS"
 KEY='HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik'
 
 front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
-texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
+texts_have() { "$CTL" texts 2>/dev/null | has -F -- "$1"; }
 says() { within "$E2E_WAIT" texts_have "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
 item_is() { [ "$("$CTL" shown | sed -n 1p)" = "$1"$'\t'"$2" ]; }
 item_now() { "$CTL" shown | sed -n 1p | tr '\t' ' '; }
-shows() { "$CTL" shown "$1" | grep -qxF -- "$2"; }
+shows() { "$CTL" shown "$1" | has -xF -- "$2"; }
 # The texts a folder of the store holds, newest first.
 folder_has() { "$CTL" store "$1" | tail -n +2 | cut -f2; }
 

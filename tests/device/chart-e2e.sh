@@ -14,7 +14,7 @@ e2e_begin chart-e2e
 SHOTS=${SALDOVIK_SHOTS:-$WORK}
 begun=$SECONDS
 
-texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
+texts_have() { "$CTL" texts 2>/dev/null | has -F -- "$1"; }
 says() { within "$E2E_WAIT" texts_have "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
 front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
 text_is() { [ "$("$CTL" shown | sed -n 1p | cut -f1)" = "$1" ]; }
@@ -110,7 +110,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     chart_drawn "$shot" "«График…» of the item"
     "$CTL" ok
     within "$E2E_WAIT" item_painted || fail "back from the chart, the item paints nothing"
-    "$CTL" front | grep -q 'График' && fail "the chart is still in front after «ok»"
+    "$CTL" front | has 'График' && fail "the chart is still in front after «ok»"
 
     # The CSV: where it went, said in the box, then read back.
     rm -rf "$documents"

@@ -91,7 +91,7 @@ within "$E2E_WAIT" item_on_screen || fail "the item did not come back after «Д
 
 # An SMS for the new profile is filed into its folder and shown, its value taken.
 "$CTL" sms 900 "Карта: Остаток 1 500,00 р." || fail "the SMS was not filed"
-"$CTL" store | grep -q "^Банк: 1" || fail "the SMS is not in the folder «Банк»: $("$CTL" store | tr '\n' ' ')"
+"$CTL" store | has "^Банк: 1" || fail "the SMS is not in the folder «Банк»: $("$CTL" store | tr '\n' ' ')"
 within "$E2E_WAIT" bash -c "'$CTL' shown 1 | grep -qF 'Остаток 1 500,00 р.'" || fail "the item does not show the SMS"
 wait_recorded 'HKEY_CURRENT_USER\SOFTWARE\Zarnik\Saldovik\SMS1\Var0' WV 1500.00
 
@@ -133,7 +133,7 @@ p=-1 k=-1
 within "$E2E_WAIT" added || fail "the new display item was not stored (SMS0: $(items 0) items, SMS1: $(items 1))"
 value=$(recorded "$PRF$p\\Var0" WV)
 # What the item's window paints (its published text), and ink where it paints it.
-paints_new() { "$CTL" shown | cut -f1 | grep -qF 'Новый: '; }
+paints_new() { "$CTL" shown | cut -f1 | has -F 'Новый: '; }
 within "$E2E_WAIT" paints_new || fail "the new display item is not painted (the item paints: $("$CTL" shown | tr '\n' '|'))"
 lines_with_new=$(lines)
 [ "$lines_with_new" -ge 1 ] || fail "no line of ink right of the icon ($lines_before before «Новый»)"

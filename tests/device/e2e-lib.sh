@@ -8,6 +8,7 @@
 #   within S CMD...    runs CMD until it succeeds, for up to S seconds; 1 when it never did
 #                      (a check that something does NOT happen: `within S CMD && fail …`,
 #                      CMD being the unwanted change, watched for the whole S seconds)
+#   CMD | has [GREP-OPTIONS] PATTERN   CMD's output holds PATTERN (read to the end)
 #   rules_registered   the Today item is up: its rule client is registered with the inbox
 #   item_painted       the Today item's window paints at least one line (its menu answers)
 #   recorded KEY NAME  a value under the device registry's KEY: decimal, text, or empty
@@ -90,8 +91,12 @@ within() {
     done
 }
 
+# `grep -q` for a pipe: it reads to the end. grep -q stops at the first match, and under
+# pipefail the command still writing into the pipe then fails the test with SIGPIPE.
+has() { grep "$@" >/dev/null; }
+
 rules_registered() {
-    "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | grep -qi '{'
+    "$CTL" wine reg query 'HKLM\Software\Microsoft\Inbox\Svc\SMS\Rules' 2>/dev/null | has -i '{'
 }
 item_painted() { [ -n "$("$CTL" shown 2>/dev/null | sed -n 1p | cut -f1)" ]; }
 

@@ -20,7 +20,7 @@ until_shown() {  # TEXT WHAT
 }
 front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
 frame_idle() { "$CTL" wait-front SaldovikCfg "$E2E_WAIT" >/dev/null; }
-texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
+texts_have() { "$CTL" texts 2>/dev/null | has -F -- "$1"; }
 # Pixels of a colour (RRGGBB, each channel within 40) in rows [Y0, Y1) of a screenshot, for
 # each "Y0 Y1 RRGGBB" given: the counts on one line.
 pixels() {  # FILE "Y0 Y1 RRGGBB"...

@@ -36,14 +36,14 @@ shot() { if [ -n "${SALDOVIK_SHOTS:-}" ]; then mkdir -p "$SALDOVIK_SHOTS"; "$CTL
 front_is() {
     "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"
 }
-shows() { "$CTL" shown "$1" | grep -qxF "$2"; }
+shows() { "$CTL" shown "$1" | has -xF "$2"; }
 # The Today item's first line: its text, a tab, its states.
 item_is() { [ "$("$CTL" shown | sed -n 1p)" = "$1"$'\t'"$2" ]; }
 item_now() { "$CTL" shown | sed -n 1p | tr '\t' ' '; }
 
 # A bank nobody configured: its SMS stays in the inbox.
 "$CTL" sms 7777 "Karta *1234: pokupka 1 250,00 RUB. Dostupno: 48 310,55 RUB" || fail "the first SMS was not accepted"
-"$CTL" store | grep -q "^inbox: 1" || fail "the SMS is not in the inbox: $("$CTL" store | tr '\n' ' ')"
+"$CTL" store | has "^inbox: 1" || fail "the SMS is not in the inbox: $("$CTL" store | tr '\n' ' ')"
 
 # «Настройки», «Входящие», a tap below the rows: «Новый», «Новый из СМС…».
 within "$E2E_WAIT" item_painted || fail "the item paints nothing"
@@ -68,7 +68,7 @@ n=$(recorded "$KEY\\SMS1" Numb | sed -n 1p)  # the profile's own, before its Tpl
 [ "$(recorded "$KEY\\SMS1\\TI0" Capt)" = "%C %b RUB" ] || fail "the new profile's display item is not its name, value and currency"
 # The SMS taught is filed into the new profile's folder, and its value shown at once.
 within "$E2E_WAIT" item_is "7777 48310.55 RUB" current || fail "the taught SMS is not shown at once: «$(item_now)»"
-"$CTL" store | grep -q "^inbox: 0" || fail "the taught SMS stayed in the inbox: $("$CTL" store | tr '\n' ' ')"
+"$CTL" store | has "^inbox: 0" || fail "the taught SMS stayed in the inbox: $("$CTL" store | tr '\n' ' ')"
 shot learn-shown
 [ "$(recorded "$KEY\\SMS1\\Ex0" Start)" = 45 ] || fail "the taught example is not kept with the profile"
 
@@ -124,7 +124,7 @@ front_is "Свойства группы" "the profile of 7777 left open"
 front_is Today "the Today key over the open dialog"
 tap 6 6; "$CTL" menu 5
 front_is "Из СМС" "«Научить…» with a dialog open"
-"$CTL" texts | grep -q "Сначала закройте «Свойства группы»" ||
+"$CTL" texts | has "Сначала закройте «Свойства группы»" ||
     fail "«Научить…» over an open dialog does not say what to close: $("$CTL" texts | tr '\n' ' ')"
 shot learn-close-first
 "$CTL" button OK

@@ -15,10 +15,10 @@ DOCS=$SALDOVIK_DEVICE/prefix/drive_c/My\ Documents
 
 front_is() { "$CTL" wait-front "$1" "$E2E_WAIT" >/dev/null 2>&1 || fail "$2: «$1» is not in front ($("$CTL" front | tr '\n' ' '))"; }
 # The window in front says TEXT: a box is awaited by what it says, a phrase only it has.
-texts_have() { "$CTL" texts 2>/dev/null | grep -qF -- "$1"; }
+texts_have() { "$CTL" texts 2>/dev/null | has -F -- "$1"; }
 says() { within "$E2E_WAIT" texts_have "$1" || fail "$2: the box does not say «$1» ($("$CTL" texts | tr '\n' ' '))"; }
 # A line of the Today item's text (its states, after a tab, left out).
-item_line() { "$CTL" shown | cut -f1 | grep -qxF -- "$1"; }
+item_line() { "$CTL" shown | cut -f1 | has -xF -- "$1"; }
 # A profile file without comments and blank lines; with a factor, the pixel sizes
 # multiplied by it and the screen class set to match.
 definition() {

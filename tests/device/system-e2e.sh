@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-lib.sh"
 e2e_begin system-e2e
-shows() { "$CTL" shown 2>/dev/null | grep -qF "$1"; }
+shows() { "$CTL" shown 2>/dev/null | has -F "$1"; }
 expect_shown() {  # TEXT SECONDS WHAT
     within "$2" shows "$1" || fail "$3: the item shows «$("$CTL" shown 2>/dev/null | head -n 1)», not «$1»"
 }
@@ -16,7 +16,7 @@ expect_shown() {  # TEXT SECONDS WHAT
     { cat "$WORK/demo.err" >&2; echo "FAIL: the demo" >&2; exit 1; }
 grep -qF "237.50 руб." "$WORK/demo.out" || fail "the demo printed «$(head -n 1 "$WORK/demo.out")»"
 [ "$(head -c 8 "$WORK/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG screenshot"
-"$CTL" sent | grep -qF $'to=000100\tsmsc=\ttext=*100#' || fail "the request was not sent to 000100"
+"$CTL" sent | has -F $'to=000100\tsmsc=\ttext=*100#' || fail "the request was not sent to 000100"
 # Both lines whole: right of the icon, the balance (15 px: digits and the descender of «р»)
 # and below it the time (11 px), each an unbroken band of ink rows of its full height. The
 # item paints at its next refresh: the screen is looked at until it shows them.
@@ -42,7 +42,7 @@ within 5 badge_shown || fail "no send badge over the icon (pixel 12,11 is $("$CT
 expect_shown "225.15 руб." 30 "the answer to the second request"
 # The profile's log (in the device's code page) has a line once the item has taken the SMS.
 log=$SALDOVIK_DEVICE/prefix/drive_c/balance_log.txt
-logged() { iconv -f CP1251 -t UTF-8 "$log" 2>/dev/null | grep -qF "$1"; }
+logged() { iconv -f CP1251 -t UTF-8 "$log" 2>/dev/null | has -F "$1"; }
 within "$E2E_WAIT" logged "225.15 руб." || fail "the item did not log the answer"
 
 # 3. A balance SMS from the network changes the value and is logged.
@@ -52,13 +52,13 @@ within "$E2E_WAIT" logged "42.00 руб." || fail "the profile log has no line f
 lines=$(iconv -f CP1251 -t UTF-8 "$log" | grep -c " руб\.$" || true)
 [ "$lines" = 3 ] || fail "the profile log holds $lines lines, not one per balance SMS"
 
-"$CTL" sounds | grep -qi "^Last .*money.wav" || fail "no arrival sound was played: $("$CTL" sounds | tr '\n' ' ')"
-"$CTL" vibrator | grep -q "^Led1Switches 0x[1-9]" || fail "the vibrator never ran: $("$CTL" vibrator | tr '\n' ' ')"
+"$CTL" sounds | has -i "^Last .*money.wav" || fail "no arrival sound was played: $("$CTL" sounds | tr '\n' ' ')"
+"$CTL" vibrator | has "^Led1Switches 0x[1-9]" || fail "the vibrator never ran: $("$CTL" vibrator | tr '\n' ' ')"
 
 # 4. An SMS of no profile stays in the inbox; the item still shows the balance.
 "$CTL" sms 555 "Привет, это не баланс" || fail "the SMS was not filed"
-"$CTL" store inbox | grep -qF "Привет, это не баланс" || fail "the SMS of no profile is not in the inbox"
-"$CTL" store Баланс | grep -q "^Баланс: 3$" || fail "the profile folder: $("$CTL" store Баланс | head -n 1)"
+"$CTL" store inbox | has -F "Привет, это не баланс" || fail "the SMS of no profile is not in the inbox"
+"$CTL" store Баланс | has "^Баланс: 3$" || fail "the profile folder: $("$CTL" store Баланс | head -n 1)"
 shows "42.00 руб." || fail "an SMS of no profile changed the item"
 
 # 5. History: right steps to older SMS, left back; the time-out returns to the newest.
@@ -89,7 +89,7 @@ time_is_red() { "$CTL" screenshot "$WORK/applied.png" >/dev/null 2>&1 && [ "$(re
 within "$E2E_WAIT" time_is_red || fail "the item did not take the applied configuration (the time of the SMS is not red)"
 "$CTL" stop >/dev/null 2>&1
 "$CTL" regexport "$WORK/after.reg" 'HKCU\SOFTWARE\Zarnik\Saldovik' >/dev/null 2>&1
-iconv -f UTF-16LE -t UTF-8 "$WORK/after.reg" 2>/dev/null | grep -q '"HistTOut"=dword:0000002a' ||
+iconv -f UTF-16LE -t UTF-8 "$WORK/after.reg" 2>/dev/null | has '"HistTOut"=dword:0000002a' ||
     fail "the applied setting was written over when the item closed"
 
 e2e_end "system end to end"

@@ -115,7 +115,7 @@ for size in ${E2E_SIZES:-240x320 480x640}; do
     [ "$(text)" = '212.80 руб. -12.35' ] || fail "an SMS not read replaced the values: «$(text)»"
     logged=$(log_lines)
     "$CTL" sms --sent-ago 30 000100 'Баланс: 999.00 руб.'
-    "$CTL" store | grep -qF 'Баланс: 999.00 руб.' || fail "the late SMS is not in the history"
+    "$CTL" store | has -F 'Баланс: 999.00 руб.' || fail "the late SMS is not in the history"
     # The item logs every SMS it takes: once the late one is logged, the item has read it.
     within "$E2E_WAIT" log_lines_are $((logged + 1)) || fail "the item did not take the late SMS"
     [ "$(painted_text)" = '212.80 руб. -12.35' ] || fail "a late SMS replaced the values: «$(text)»"
