@@ -11,5 +11,5 @@ using CommandRunner = int (*)(int argc, LPWSTR* argv);
 // arguments in UTF-8, each ended by a NUL, and is given that name only once it is whole.
 // The agent takes it, runs it with standard output and error going to NAME.out and
 // NAME.err, then writes the exit code to NAME.rc, last and whole: a caller waits for
-// NAME.rc alone. Returns 1 when FOLDER cannot be watched.
+// NAME.rc alone. Returns 1 when FOLDER is not there.
 int Serve(const wchar_t* folder, CommandRunner run);
