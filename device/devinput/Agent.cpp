@@ -3,6 +3,7 @@
 #include "Input.h"
 #include "ScopedHandles.h"
 #include "Utf8.h"
+#include "WholeFile.h"
 
 #include <string>
 #include <vector>
@@ -11,33 +12,6 @@ namespace {
 
 const DWORD kLookMs = 100;          // a look at the folder when no change was reported
 const DWORD kMaxRequest = 1 << 20;  // a request is a command line: anything larger is refused
-
-bool ReadWhole(const std::wstring& path, std::string& bytes)
-{
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    const DWORD size = GetFileSize(file.Get(), nullptr);
-    if (size == INVALID_FILE_SIZE || size > kMaxRequest)
-        return false;
-    bytes.assign(size, '\0');
-    DWORD got = 0;
-    return size == 0 || (ReadFile(file.Get(), &bytes[0], size, &got, nullptr) && got == size);
-}
-
-bool WriteWhole(const std::wstring& path, const std::string& bytes)
-{
-    const std::wstring partial = path + L".new";
-    {
-        UniqueFile file(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            return false;
-    }
-    return MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
-}
 
 // Standard output and error sent to files for the length of one command.
 class Redirect {
@@ -73,7 +47,7 @@ void Answer(const std::wstring& folder, const std::wstring& name, CommandRunner 
 {
     const std::wstring base = folder + L"\\" + name.substr(0, name.size() - 4);  // without ".cmd"
     std::string bytes;
-    const bool read = ReadWhole(base + L".cmd", bytes);
+    const bool read = ReadWholeFile((base + L".cmd").c_str(), bytes, kMaxRequest);
     DeleteFileW((base + L".cmd").c_str());
     int rc = 2;
     {
@@ -97,7 +71,7 @@ void Answer(const std::wstring& folder, const std::wstring& name, CommandRunner 
             rc = 1;
         }
     }
-    WriteWhole(base + L".rc", std::to_string(rc) + "\n");
+    WriteWholeFile((base + L".rc").c_str(), std::to_string(rc) + "\n");
 }
 
 }  // namespace
